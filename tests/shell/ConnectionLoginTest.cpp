@@ -42,6 +42,7 @@ private slots:
     void rememberedChoiceIsUsedAtTheNextStart();
     void startupOffersTheDialogWhenTheDatabaseCannotBeOpened_data();
     void startupOffersTheDialogWhenTheDatabaseCannotBeOpened();
+    void failureMessagesNeverShowThePassword();
     void screenshotToAnUnwritablePathFails();
 
 private:
@@ -569,6 +570,27 @@ void ConnectionLoginTest::startupOffersTheDialogWhenTheDatabaseCannotBeOpened()
     QCOMPARE(startup.target.database, good);
     QCOMPARE(startup.session->operatorCode(), server::DemoData::OperatorCode);
     QCOMPARE(ConnectionSettings::rememberedDatabase(), good);
+}
+
+void ConnectionLoginTest::failureMessagesNeverShowThePassword()
+{
+    // Nothing listens on port 1; the URI's password must not reach the box.
+    ShellOptions options;
+    QString error;
+    QVERIFY(ShellOptions::parse(
+        {"nelvo-shell", "--database", "postgresql://clerk:Hidden%2742@127.0.0.1:1/warehouse"},
+        options, error));
+    MessageBoxRecorder boxes;
+    boxes.queueAnswer(platform::IDCANCEL);
+    ModalScript modals;
+    ShellStartup startup;
+    QVERIFY(!startup.run(options));
+    QCOMPARE(startup.exitStatus, 1);
+    QCOMPARE(boxes.count(), 1);
+    const QString text = boxes.last().text;
+    QVERIFY2(text.contains("postgresql://clerk@127.0.0.1:1/warehouse"), qPrintable(text));
+    QVERIFY2(!text.contains("Hidden"), qPrintable(text));
+    QVERIFY(ConnectionSettings::rememberedDatabase().isEmpty());
 }
 
 void ConnectionLoginTest::screenshotToAnUnwritablePathFails()
