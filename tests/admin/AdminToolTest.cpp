@@ -6,13 +6,22 @@
 #include "platform/ClientDataset.h"
 #include "platform/CoorDisp.h"
 
+#include "AdminTable.h"
+#include "ExitStatus.h"
+
 #include <QBuffer>
 #include <QDate>
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
+#include <atomic>
+#include <functional>
 #include <memory>
+#include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -48,6 +57,32 @@ Run runTool(const QStringList& arguments)
     return run;
 }
 
+// A write-only device that keeps what is written and runs action once, when trigger has
+// been written.
+class TriggerDevice : public QIODevice {
+public:
+    TriggerDevice(QByteArray trigger, std::function<void()> action)
+        : m_trigger(std::move(trigger)), m_action(std::move(action))
+    {
+        open(QIODevice::WriteOnly);
+    }
+    QByteArray written;
+
+protected:
+    qint64 writeData(const char* data, qint64 size) override
+    {
+        written.append(data, size);
+        if (m_action && written.contains(m_trigger))
+            std::exchange(m_action, nullptr)();
+        return size;
+    }
+    qint64 readData(char*, qint64) override { return -1; }
+
+private:
+    QByteArray m_trigger;
+    std::function<void()> m_action;
+};
+
 bool writeFile(const QString& path, const QByteArray& bytes)
 {
     QFile file(path);
@@ -55,8 +90,10 @@ bool writeFile(const QString& path, const QByteArray& bytes)
 }
 
 // The seed every test starts from: two areas, three storage areas, one mapping, with
-// the texts that need quoting in a CSV file or a statement.
+// the texts that need quoting in a CSV file or a statement; and the employee 9001 who
+// makes the changes.
 const char* const SeedScript =
+    "insert into tbZyda (f_zybm, f_zymc) values ('9001', '管理员');\n"
     "insert into tbQyda (f_qybm, f_qymc, f_qylx) values ('A01', '一号,拣货区', 'PICK');\n"
     "insert into tbQyda (f_qybm, f_qymc, f_qylx) values ('B01', 'O''Brien \"补货\"', 'PUT');\n"
     "insert into tbCCQyda (f_ccqybm, f_ccqymc) values ('S01', '储位 一');\n"
@@ -88,8 +125,16 @@ private slots:
     void exitStatuses();
     void auditListsNewestFirstAndFilters();
     void auditWithoutTrailIsAnError();
-    void carryForwardOpensTheCurrentMonth();
+    void carryForwardMovesOnlyForward_data();
+    void carryForwardMovesOnlyForward();
     void programWritesExportToStandardOutput();
+    void importChecksHoldUntilCommit();
+    void exportNeverOverwritesTheDatabase_data();
+    void exportNeverOverwritesTheDatabase();
+    void exportReportsRowsImportRefuses();
+    void reportsAreCapped();
+    void passwordsAreNeverShown_data();
+    void passwordsAreNeverShown();
 
 private:
     QString database() const { return m_fixture->database(); }
@@ -98,6 +143,11 @@ private:
     Run runOnDatabase(const QStringList& arguments) const
     {
         return runTool(QStringList{"--database", database()} + arguments);
+    }
+    // runOnDatabase of a command that changes data, made by the employee 9001.
+    Run changeOnDatabase(const QStringList& arguments) const
+    {
+        return runOnDatabase(arguments + QStringList{"--operator", "9001"});
     }
     // The three tables as sorted text lines, to compare databases.
     QStringList dump(server::DataServer* server) const;
@@ -167,6 +217,12 @@ void AdminToolTest::exportedTablesImportIntoAnEmptyDatabase()
 {
     QFETCH_GLOBAL(QString, backend);
     QFETCH(QStringList, encoding);
+    QString error;
+    // Invisible characters are refused in codes only: a name keeps them.
+    QVERIFY2(m_fixture->server()->executeScript(
+                 "insert into tbCCQyda (f_ccqybm, f_ccqymc) values ('S04', '四\u200B\u3000号');",
+                 &error),
+             qPrintable(error));
     const QStringList tables{"areas", "storage-areas", "mappings"};
     for (const QString& table : tables) {
         const Run run =
@@ -174,18 +230,19 @@ void AdminToolTest::exportedTablesImportIntoAnEmptyDatabase()
         QVERIFY2(run.status == 0, qPrintable(run.err));
     }
     ServerFixture empty;
-    QString error;
     QVERIFY2(empty.open(backend, {}, error), qPrintable(error));
+    QVERIFY(empty.server()->executeScript(
+        "insert into tbZyda (f_zybm, f_zymc) values ('9001', '管理员');", &error));
     // Storage areas and areas first: mappings are checked against them.
     for (const QString& table : QStringList{"storage-areas", "areas", "mappings"}) {
-        const Run run = runTool(
-            QStringList{"--database", empty.database(), "import", table, path(table + ".csv")} +
-            encoding);
+        const Run run = runTool(QStringList{"--database", empty.database(), "import", table,
+                                            path(table + ".csv"), "--operator", "9001"} +
+                                encoding);
         QVERIFY2(run.status == 0, qPrintable(run.err));
         QVERIFY2(run.out.contains("added"), qPrintable(run.out));
     }
     QCOMPARE(dump(empty.server()), dump(m_fixture->server()));
-    QCOMPARE(dump(empty.server()).size(), 6);
+    QCOMPARE(dump(empty.server()).size(), 7);
 }
 
 void AdminToolTest::exportIsOrderedAndFilteredByKind()
@@ -243,7 +300,7 @@ void AdminToolTest::badRowsNameTheirLineAndColumn_data()
     QTest::newRow("control character") << "storage-areas" << storage + "S11,\"a\tb\"\n"
                                        << "FILE:3: column f_ccqymc: control character U+0009";
     QTest::newRow("line break in a name") << "storage-areas" << storage + "S11,\"a\nb\"\n"
-                                          << "FILE:3: column f_ccqymc: control character U+000a";
+                                          << "FILE:3: column f_ccqymc: control character U+000A";
     QTest::newRow("invalid utf-8") << "storage-areas" << storage + "S11,\xB0\xA1\n"
                                    << "FILE:3: column f_ccqymc: not valid UTF-8 text";
     QTest::newRow("too long for the column")
@@ -257,8 +314,12 @@ void AdminToolTest::badRowsNameTheirLineAndColumn_data()
         << "FILE:3: column f_ccqybm: storage area S10 is already on line 2";
     QTest::newRow("wrong field count") << "storage-areas" << storage + "S11,a,b\n"
                                        << "FILE:3: 3 fields, expected 2";
-    QTest::newRow("malformed quoting") << "storage-areas" << storage + "S11,a\"b\n"
-                                       << "FILE:3: quote inside a field";
+    QTest::newRow("malformed quoting names its column")
+        << "storage-areas" << storage + "S11,a\"b\n"
+        << "FILE:3: column f_ccqymc: quote inside a field";
+    QTest::newRow("unclosed quote names its column")
+        << "storage-areas" << storage + "\"S11,a\n"
+        << "FILE:3: column f_ccqybm: quoted field opened on line 3 is not closed";
     QTest::newRow("mapping of an unknown storage area")
         << "mappings" << mappings + "PUT,B01,S99\n"
         << "FILE:3: column f_ccqybm: no storage area S99 in the database";
@@ -277,6 +338,41 @@ void AdminToolTest::badRowsNameTheirLineAndColumn_data()
         << "mappings" << mappings + "PUT,B01,S02\n"
         << "FILE:3: column f_ccqybm: storage area S02 is already mapped in PUT to area B01 on line "
            "2";
+    QTest::newRow("zero-width space in a code")
+        << "storage-areas"
+        << storage + "S1\xE2\x80\x8B"
+                     "1,名\n"
+        << "FILE:3: column f_ccqybm: code \"S1\\u200b1\" contains the invisible character "
+           "U+200B at position 3";
+    QTest::newRow("ideographic space in a code")
+        << "storage-areas"
+        << storage + "S\xE3\x80\x80"
+                     "1,名\n"
+        << "FILE:3: column f_ccqybm: code \"S\u30001\" contains the invisible character U+3000";
+    QTest::newRow("no-break space in a code")
+        << "areas"
+        << areas + "C\xC2\xA0"
+                   "2,名,PUT\n"
+        << "FILE:3: column f_qybm: code \"C\u00A02\" contains the invisible character U+00A0";
+    QTest::newRow("byte-order mark in a mapped code")
+        << "mappings" << mappings + "PUT,B01,\xEF\xBB\xBFS03\n"
+        << "FILE:3: column f_ccqybm: code \"\\ufeffS03\" contains the invisible character U+FEFF";
+    QTest::newRow("escape codes are shown escaped")
+        << "areas" << areas + "C03,名,\"\x1B[2J\x07\"\n"
+        << "FILE:3: column f_qylx: kind \"\\u001b[2J\\u0007\" is none of";
+    QTest::newRow("a long header is cut")
+        << "areas"
+        << "f_qybm," + QByteArray(300, 'x') + "\n"
+        << "found \"f_qybm," + QString(73, 'x') + "…\" (307 characters)";
+    QTest::newRow("gb18030 file read as utf-8 hints at the encoding")
+        << "storage-areas" << storage + "S11,\xB0\xA1\n"
+        << "FILE: the file reads as GB18030 text; try --encoding gb18030";
+    QByteArray manyRows = "f_ccqybm,f_ccqymc\n";
+    for (int i = 0; i < 1500; ++i)
+        manyRows += "T" + QByteArray::number(i) + ",名\n";
+    QTest::newRow("duplicate far apart in a long file")
+        << "storage-areas" << manyRows + "T5,又一个\n"
+        << "FILE:1502: column f_ccqybm: storage area T5 is already on line 7";
     QTest::newRow("bad row after a multi-line record")
         << "areas" << QByteArray("f_qybm,f_qymc,f_qylx\n\"C05\",\"两\"\"行\"\"\",PUT\n\nC06,,PUT\n")
         << "FILE:4: column f_qymc: empty name";
@@ -290,7 +386,7 @@ void AdminToolTest::badRowsNameTheirLineAndColumn()
     const QString file = path("in.csv");
     QVERIFY(writeFile(file, content));
     const QStringList before = dump(m_fixture->server());
-    const Run run = runOnDatabase({"import", table, file});
+    const Run run = changeOnDatabase({"import", table, file});
     QCOMPARE(run.status, 1);
     QVERIFY2(run.err.contains(QString(message).replace("FILE", file)), qPrintable(run.err));
     QVERIFY2(run.err.contains("nothing added"), qPrintable(run.err));
@@ -304,7 +400,8 @@ void AdminToolTest::dryRunChangesNothing()
     const QStringList before = dump(m_fixture->server());
     Run run = runOnDatabase({"import", "mappings", file, "--dry-run"});
     QCOMPARE(run.status, 0);
-    QVERIFY2(run.out.contains("2 rows valid, would add 2 mappings; dry run, nothing changed"),
+    QVERIFY2(run.out.contains("2 rows valid, would add 2 mappings to " + database() +
+                              "; dry run, nothing changed"),
              qPrintable(run.out));
     QCOMPARE(dump(m_fixture->server()), before);
 
@@ -320,9 +417,9 @@ void AdminToolTest::dryRunChangesNothing()
 
     // Without --dry-run the good file is applied.
     QVERIFY(writeFile(file, "f_qylx,f_qybm,f_ccqybm\nPICK,A01,S02\nPUT,B01,S01\n"));
-    run = runOnDatabase({"import", "mappings", file});
+    run = changeOnDatabase({"import", "mappings", file});
     QCOMPARE(run.status, 0);
-    QVERIFY2(run.out.contains("added 2 mappings"), qPrintable(run.out));
+    QVERIFY2(run.out.contains("added 2 mappings to " + database()), qPrintable(run.out));
     QCOMPARE(dump(m_fixture->server()).size(), before.size() + 2);
 }
 
@@ -334,7 +431,7 @@ void AdminToolTest::oneBadRowAmongTenThousandAppliesNothing()
     const QString file = path("big.csv");
     QVERIFY(writeFile(file, content));
     const QStringList before = dump(m_fixture->server());
-    const Run run = runOnDatabase({"import", "storage-areas", file});
+    const Run run = changeOnDatabase({"import", "storage-areas", file});
     QCOMPARE(run.status, 1);
     QVERIFY2(run.err.contains(file + ":7323: column f_ccqymc: empty name"), qPrintable(run.err));
     QVERIFY2(run.err.contains("1 bad of 10000 rows"), qPrintable(run.err));
@@ -348,9 +445,9 @@ void AdminToolTest::largeFilesShowProgress()
         content += "T" + QByteArray::number(i) + ",'库位'\n";
     const QString file = path("big.csv");
     QVERIFY(writeFile(file, content));
-    const Run run = runOnDatabase({"import", "storage-areas", file});
+    const Run run = changeOnDatabase({"import", "storage-areas", file});
     QCOMPARE(run.status, 0);
-    QVERIFY2(run.err.contains("checked 10000 of 10001 rows"), qPrintable(run.err));
+    QVERIFY2(run.err.contains("checked 10000 rows"), qPrintable(run.err));
     QVERIFY2(run.out.contains("added 10001 storage areas"), qPrintable(run.out));
     QCOMPARE(dump(m_fixture->server()).size(), 6 + 10001);
     QVERIFY(dump(m_fixture->server()).contains(QString::fromUtf8("tbCCQyda:T0|'库位'")));
@@ -362,6 +459,28 @@ void AdminToolTest::exitStatuses_data()
     QTest::addColumn<int>("status");
     QTest::addColumn<QString>("message");
     QTest::newRow("help") << QStringList{"--help"} << 0 << "";
+    QTest::newRow("-h") << QStringList{"-h"} << 0 << "";
+    QTest::newRow("options after the command")
+        << QStringList{"export", "areas", "-", "--database", "DB"} << 0 << "";
+    QTest::newRow("empty database") << QStringList{"--database", "", "export", "areas", "-"} << 2
+                                    << "--database needs a value, not an empty text";
+    QTest::newRow("database that does not exist")
+        << QStringList{"--database", "NODB", "import", "areas", "BADFILE", "--dry-run"} << 2
+        << "no database file at";
+    QTest::newRow("import without an operator")
+        << QStringList{"--database", "DB", "import", "areas", "BADFILE"} << 2
+        << "import changes data: give --operator CODE";
+    QTest::newRow("carry-forward without an operator")
+        << QStringList{"--database", "DB", "carry-forward"} << 2 << "give --operator CODE";
+    QTest::newRow("empty operator")
+        << QStringList{"--database", "DB", "--operator", "", "carry-forward"} << 2
+        << "--operator needs a value";
+    QTest::newRow("operator who is no employee")
+        << QStringList{"--database", "DB", "--operator", "NOBODY", "carry-forward"} << 2
+        << "--operator NOBODY is no employee";
+    QTest::newRow("option given twice")
+        << QStringList{"--database", "DB", "audit", "--operator", "1", "--operator=2"} << 2
+        << "--operator is given twice";
     QTest::newRow("export") << QStringList{"--database", "DB", "export", "areas", "-"} << 0 << "";
     QTest::newRow("no command") << QStringList{"--database", "DB"} << 2 << "no command given";
     QTest::newRow("unknown command")
@@ -380,16 +499,18 @@ void AdminToolTest::exitStatuses_data()
     QTest::newRow("bad date") << QStringList{"--database", "DB", "audit", "--since", "2024-13-01"}
                               << 2 << "--since needs a date";
     QTest::newRow("missing value") << QStringList{"--database"} << 2 << "--database needs a value";
-    QTest::newRow("missing file") << QStringList{"--database", "DB", "import", "areas", "NOFILE"}
+    QTest::newRow("missing file") << QStringList{"--database", "DB",     "import",
+                                                 "areas",      "NOFILE", "--dry-run"}
                                   << 2 << "cannot read";
     QTest::newRow("unwritable file")
         << QStringList{"--database", "DB", "export", "areas", "NODIR/out.csv"} << 2
         << "cannot write";
-    QTest::newRow("database cannot be opened")
+    QTest::newRow("database in a missing folder")
         << QStringList{"--database", "NODIR/db.sqlite", "export", "areas", "-"} << 2
-        << "cannot open";
-    QTest::newRow("bad rows") << QStringList{"--database", "DB", "import", "areas", "BADFILE"} << 1
-                              << "nothing added";
+        << "no database file at";
+    QTest::newRow("bad rows") << QStringList{"--database", "DB",         "import", "areas",
+                                             "BADFILE",    "--operator", "9001"}
+                              << 1 << "nothing added";
 }
 
 void AdminToolTest::exitStatuses()
@@ -403,11 +524,13 @@ void AdminToolTest::exitStatuses()
             argument = database();
         argument.replace("NOFILE", path("missing.csv"))
             .replace("NODIR", path("missing-folder"))
+            .replace("NODB", path("typo.sqlite"))
             .replace("BADFILE", path("bad.csv"));
     }
     const Run run = runTool(arguments);
     QCOMPARE(run.status, status);
     QVERIFY2(run.err.contains(message), qPrintable(run.err));
+    QVERIFY(!QFile::exists(path("typo.sqlite"))); // a wrong path creates no database
     if (status == 2 && arguments.size() < 5)
         QVERIFY2(run.err.contains("usage: nelvo-admin"), qPrintable(run.err));
 }
@@ -433,9 +556,8 @@ void AdminToolTest::auditListsNewestFirstAndFilters()
     QVERIFY2(third >= 0 && third < second && second < first, qPrintable(run.out));
     QVERIFY(run.out.contains("    delete from tbqydz;\n    delete from tbQyda;\n"));
 
-    // The operator after the command filters; before it, it is the session's.
-    run = runOnDatabase(
-        {"--operator", "0002", "audit", "--operator", "0001", "--since", "2024-05-02"});
+    // Options mean the same before and after the command.
+    run = runOnDatabase({"--operator", "0001", "audit", "--since", "2024-05-02"});
     QCOMPARE(run.status, 0);
     QVERIFY2(run.out.contains("2024-05-02 11:00:00 operator 0001"), qPrintable(run.out));
     QVERIFY(!run.out.contains("2024-05-01"));
@@ -456,21 +578,44 @@ void AdminToolTest::auditWithoutTrailIsAnError()
     QVERIFY(captured.out.isEmpty());
 }
 
-void AdminToolTest::carryForwardOpensTheCurrentMonth()
+void AdminToolTest::carryForwardMovesOnlyForward_data()
 {
-    QString error;
-    QVERIFY(m_fixture->server()->executeScript("delete from tbKjqj;\n"
-                                               "insert into tbKjqj (f_dqny) values ('200001');",
-                                               &error));
-    const Run run = runOnDatabase({"carry-forward"});
-    QCOMPARE(run.status, 0);
+    QTest::addColumn<QString>("period"); // before; "+1" for next month
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("message"); // MONTH stands for this month
+    QTest::addColumn<bool>("moved");
+    QTest::newRow("forward") << "200001" << QStringList() << 0 << "open period 200001 → MONTH"
+                             << true;
+    QTest::newRow("backward refused")
+        << "+1" << QStringList() << 1 << "carry-forward does not move it back" << false;
+    QTest::newRow("backward forced") << "+1" << QStringList{"--force"} << 0 << "→ MONTH" << true;
+}
+
+void AdminToolTest::carryForwardMovesOnlyForward()
+{
+    QFETCH(QString, period);
+    QFETCH(QStringList, options);
+    QFETCH(int, status);
+    QFETCH(QString, message);
+    QFETCH(bool, moved);
     const QString month = QDate::currentDate().toString("yyyyMM");
-    QVERIFY2(run.out.contains("open period is now " + month), qPrintable(run.out));
+    if (period == "+1")
+        period = QDate::currentDate().addMonths(1).toString("yyyyMM");
+    QString error;
+    QVERIFY(m_fixture->server()->executeScript(
+        "delete from tbKjqj;\n" +
+            QStringLiteral("insert into tbKjqj (f_dqny) values ('%1');").arg(period),
+        &error));
+    const Run run = changeOnDatabase(QStringList{"carry-forward"} + options);
+    QCOMPARE(run.status, status);
+    QVERIFY2((run.out + run.err).contains(QString(message).replace("MONTH", month)),
+             qPrintable(run.out + run.err));
     platform::Variant value;
     QVERIFY(
         ServerCall::byRefCall(m_fixture->server(), platform::CoorDisp::GetServerYearMonth, value)
             .toBool());
-    QCOMPARE(value.toText(), month);
+    QCOMPARE(value.toText(), moved ? month : period);
 }
 
 void AdminToolTest::programWritesExportToStandardOutput()
@@ -489,6 +634,186 @@ void AdminToolTest::programWritesExportToStandardOutput()
     QVERIFY(program.waitForFinished(30000));
     QCOMPARE(program.exitCode(), 2);
     QVERIFY(program.readAllStandardError().contains("import takes a table and a file"));
+
+    // An empty file name is refused before Qt is asked to open it (and warns).
+    program.start(program.program(),
+                  {"--database", database(), "import", "areas", "", "--dry-run"});
+    QVERIFY(program.waitForFinished(30000));
+    QCOMPARE(program.exitCode(), 2);
+    const QByteArray err = program.readAllStandardError();
+    QVERIFY2(err.contains("the file name is empty") && !err.contains("QFSFileEngine"),
+             err.constData());
+}
+
+void AdminToolTest::importChecksHoldUntilCommit()
+{
+    // 20,000 storage areas and an unused area A09; the file maps them all to A09.
+    QList<QStringList> storageAreas;
+    QByteArray content = "f_qylx,f_qybm,f_ccqybm\n";
+    for (int i = 0; i < 20000; ++i) {
+        const QString code = QStringLiteral("T%1").arg(i);
+        storageAreas << QStringList{code, QStringLiteral("库位")};
+        content += "PICK,A09," + code.toUtf8() + "\n";
+    }
+    QString error;
+    QVERIFY2(m_fixture->server()->executeScript(
+                 "insert into tbQyda (f_qybm, f_qymc, f_qylx) values ('A09', '九', 'PICK');\n" +
+                     admin::insertStatements(admin::AdminTable::StorageAreas, storageAreas),
+                 &error),
+             qPrintable(error));
+    const QString file = path("mappings.csv");
+    QVERIFY(writeFile(file, content));
+
+    // Half-way through the checks a clerk deletes A09 as the window does, only while no
+    // storage area is mapped to it; the import waits at most a second for that.
+    std::thread clerk;
+    std::atomic<bool> clerkDone = false;
+    bool deleted = false;
+    TriggerDevice errors("checked 10000", [&] {
+        clerk = std::thread([&] {
+            deleted = m_fixture->server()->executeScript(
+                "delete from tbQyda where f_qybm = 'A09' and "
+                "not exists (select 1 from tbqydz where f_qybm = 'A09');");
+            clerkDone = true;
+        });
+        const QDeadlineTimer deadline(1000);
+        while (!clerkDone && !deadline.hasExpired())
+            QThread::msleep(10);
+    });
+    QByteArray out;
+    QBuffer output(&out);
+    output.open(QIODevice::WriteOnly);
+    admin::Console console(output, errors);
+    const int status =
+        admin::AdminTool(console).run({"nelvo-admin", "--database", database(), "import",
+                                       "mappings", file, "--operator", "9001"});
+    if (clerk.joinable())
+        clerk.join();
+    QVERIFY2(deleted, "the clerk's statement failed");
+
+    // Whichever went first, no mapping names an area that does not exist.
+    const QStringList rows = dump(m_fixture->server());
+    const bool areaKept = rows.contains(QString::fromUtf8("tbQyda:A09|九|PICK"));
+    QCOMPARE(status == admin::ExitSuccess, areaKept);
+    QCOMPARE(rows.filter("tbqydz:PICK|A09|").size(), areaKept ? 20000 : 0);
+}
+
+void AdminToolTest::exportNeverOverwritesTheDatabase_data()
+{
+    QTest::addColumn<QString>("spelling"); // DB stands for the database's path
+    QTest::newRow("the path itself") << "DB";
+    QTest::newRow("another spelling") << "SPELLED";
+    QTest::newRow("a symbolic link") << "SYMLINK";
+    QTest::newRow("a hard link") << "HARDLINK";
+    QTest::newRow("its write-ahead log") << "DB-wal";
+    QTest::newRow("its shared memory file") << "DB-shm";
+}
+
+void AdminToolTest::exportNeverOverwritesTheDatabase()
+{
+    QFETCH_GLOBAL(QString, backend);
+    if (backend != ServerFixture::Sqlite)
+        QSKIP("a file of the database exists on SQLite only");
+    QFETCH(QString, spelling);
+    const QFileInfo db(database());
+    QVERIFY(QFile::link(database(), path("link.sqlite")));
+    QCOMPARE(::link(QFile::encodeName(database()).constData(),
+                    QFile::encodeName(path("hard.sqlite")).constData()),
+             0);
+    spelling.replace("SPELLED", db.absolutePath() + "/./" + db.fileName())
+        .replace("SYMLINK", path("link.sqlite"))
+        .replace("HARDLINK", path("hard.sqlite"))
+        .replace("DB", database());
+    const QStringList before = dump(m_fixture->server());
+    const Run run = runOnDatabase({"export", "areas", spelling});
+    QCOMPARE(run.status, 2);
+    QVERIFY2(run.err.contains("is the database itself"), qPrintable(run.err));
+    QFile file(database());
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QVERIFY(file.read(16).startsWith("SQLite format 3"));
+    QString error;
+    platform::DispatchRef<server::DataServer> server =
+        platform::DispatchRef<server::DataServer>::adopt(
+            server::DataServer::open(database(), {}, &error));
+    QVERIFY2(server, qPrintable(error));
+    QCOMPARE(dump(server.get()), before);
+}
+
+void AdminToolTest::exportReportsRowsImportRefuses()
+{
+    QString error;
+    QVERIFY2(m_fixture->server()->executeScript(
+                 "insert into tbQyda (f_qybm, f_qymc, f_qylx) values ('A07', null, 'PUT');\n"
+                 "insert into tbQyda (f_qybm, f_qymc, f_qylx) values ('A08', '  ', 'mpick');\n"
+                 "insert into tbCCQyda (f_ccqybm, f_ccqymc) values ('S05', '两\n行');\n"
+                 "insert into tbCCQyda (f_ccqybm, f_ccqymc) values ('S06', '');\n",
+                 &error),
+             qPrintable(error));
+    const QString file = path("areas.csv");
+    Run run = runOnDatabase({"export", "areas", file});
+    QCOMPARE(run.status, 0);
+    // Lines of the file: header, A01, A07, A08, B01.
+    for (const QString& message :
+         {file + ":3: column f_qymc: NULL, written as an empty field (area A07); import refuses it",
+          file + ":4: column f_qymc: empty name (area A08)",
+          file + ":4: column f_qylx: kind \"mpick\" is none of PICK, PUT, MPICK (area A08)",
+          file + ": 2 rows will not import as they are"})
+        QVERIFY2(run.err.contains(message), qPrintable(run.err));
+    // Lines of standard output: header, S01, S02, S03, S05 (two lines), S06.
+    run = runOnDatabase({"export", "storage-areas", "-", "--strict"});
+    QCOMPARE(run.status, 1);
+    QVERIFY(run.out.isEmpty());
+    for (const QString& message :
+         {QString("standard output:5: column f_ccqymc: control character U+000A at position 2 "
+                  "(storage area S05)"),
+          QString("standard output:7: column f_ccqymc: empty name (storage area S06)"),
+          QString("2 rows would not import; nothing written (--strict)")})
+        QVERIFY2(run.err.contains(message), qPrintable(run.err));
+    QVERIFY(QFile::remove(file));
+    QCOMPARE(runOnDatabase({"export", "areas", file, "--strict"}).status, 1);
+    QVERIFY(!QFile::exists(file));
+}
+
+void AdminToolTest::reportsAreCapped()
+{
+    QByteArray content = "f_qybm,f_qymc,f_qylx\n";
+    for (int i = 0; i < 1500; ++i)
+        content += "C" + QByteArray::number(i) + ",名,\"\x1B]0;x\x07\"\n";
+    const QString file = path("bad.csv");
+    QVERIFY(writeFile(file, content));
+    const Run run = runOnDatabase({"import", "areas", file, "--dry-run"});
+    QCOMPARE(run.status, 1);
+    QCOMPARE(run.err.count(file + ":"), 1000 + 2); // the rows shown, the rest, the sum
+    QVERIFY2(run.err.contains(file + ": 500 more bad rows not shown\n" + file +
+                              ": 1500 bad of 1500 rows; dry run, nothing changed"),
+             qPrintable(run.err.right(300)));
+    QVERIFY(!run.err.contains(QChar(0x1B)) && !run.err.contains(QChar(0x07)));
+}
+
+void AdminToolTest::passwordsAreNeverShown_data()
+{
+    QTest::addColumn<QString>("database");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("user and password") << "postgresql://admin:S3cretPw@127.0.0.1:1/db"
+                                       << "postgresql://admin@127.0.0.1:1/db";
+    QTest::newRow("password parameter")
+        << "postgres://127.0.0.1:1/db?sslmode=disable&password=S3cretPw&connect_timeout=5"
+        << "postgres://127.0.0.1:1/db?sslmode=disable&connect_timeout=5";
+    QTest::newRow("@ in the password") << "postgresql://admin:S3c@retPw@127.0.0.1:1"
+                                       << "postgresql://admin@127.0.0.1:1";
+    QTest::newRow("no password") << "postgresql://admin@127.0.0.1:1/db"
+                                 << "postgresql://admin@127.0.0.1:1/db";
+}
+
+void AdminToolTest::passwordsAreNeverShown()
+{
+    QFETCH(QString, database);
+    QFETCH(QString, shown);
+    QCOMPARE(admin::ServerSession::withoutPassword(database), shown);
+    const Run run = runTool({"--database", database, "export", "areas", "-"});
+    QCOMPARE(run.status, 2);
+    QVERIFY2(run.err.contains("cannot open " + shown + ":"), qPrintable(run.err));
+    QVERIFY2(!run.err.contains("S3c"), qPrintable(run.err));
 }
 
 QTEST_GUILESS_MAIN(AdminToolTest)
