@@ -53,6 +53,17 @@ public:
     // open); on PostgreSQL also the clerk role clerkRole with its rights.
     virtual bool initialize(const QString& clerkRole, QStringList& errors) = 0;
 
+    // Databases with roles (PostgreSQL): the role that is to own what initialize makes
+    // (empty: the one running it, or for a superuser the database's owner), and whether a
+    // clerk role that has rights in another database of the server may be taken.
+    virtual void setOwnership(const QString& owner, bool adoptClerkRole)
+    {
+        (void)owner;
+        (void)adoptClerkRole;
+    }
+    // The clerk role initialize made or upgraded; empty where there are no roles.
+    virtual QString clerkRole() const { return {}; }
+
     // Makes operatorCode the operator the trail records for this session's changes.
     virtual bool setOperator(const QString& operatorCode, QStringList& errors) = 0;
 
@@ -66,7 +77,7 @@ public:
     virtual void rollback() = 0;
 
     // The statement, with the text as $1, that records the text of the batch the open
-    // transaction runs (and makes its trail batch when no recorded row changed).
+    // transaction runs.
     virtual QString batchTextStatement() const = 0;
     // A query answering the id of the open transaction's trail batch (no row: none yet).
     virtual QString currentBatchQuery() const = 0;

@@ -100,6 +100,7 @@ DataServer* DataServer::open(const QString& database, const DataServerOptions& o
     if (!backend)
         return nullptr;
     QStringList errors;
+    backend->setOwnership(options.schemaOwner, options.adoptClerkRole);
     if (initialize && !backend->initialize(options.clerkRole, errors)) {
         if (error)
             *error = QStringLiteral("无法建立数据表：%1").arg(errors.join(QLatin1Char('\n')));
@@ -171,6 +172,11 @@ DataServer::~DataServer() = default;
 QString DataServer::databaseType() const
 {
     return m_backend->name();
+}
+
+QString DataServer::clerkRole() const
+{
+    return m_backend->clerkRole();
 }
 
 void DataServer::setClock(std::function<QDateTime()> clock)

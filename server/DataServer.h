@@ -62,8 +62,14 @@ struct DataServerOptions {
     // Batches come from the owner (nelvo-admin), not a clerk: on SQLite they are not held
     // to the clerk's rules (PostgreSQL decides by the login's own rights).
     bool ownerBatches = false;
-    // The PostgreSQL group role of the clerks that createSchema makes and grants to.
-    QString clerkRole = QStringLiteral("nelvo_clerk");
+    // The PostgreSQL group role of the clerks that createSchema makes and grants to (empty:
+    // the database's own, PostgresBackend::DefaultClerkRolePrefix and its name).
+    QString clerkRole = {};
+    // PostgreSQL, createSchema: the role to own the schema's objects (empty: see
+    // Backend::setOwnership), and whether a clerk role with rights in another database of
+    // the server may be taken.
+    QString schemaOwner = {};
+    bool adoptClerkRole = false;
     // The PostgreSQL password, given to libpq apart from the URI; never stored or shown.
     // Empty: libpq finds one itself (~/.pgpass, PGPASSWORD, a service file) if it needs one.
     QString password = {};
@@ -89,7 +95,7 @@ public:
     static constexpr int BatchRetries = 3;
 
     // The schema version this program writes and needs.
-    static constexpr int SchemaVersion = 2;
+    static constexpr int SchemaVersion = 3;
     static constexpr const char* MissingSchemaMessage =
         "数据库尚未初始化，请由管理员运行 nelvo-admin init";
 
@@ -97,6 +103,9 @@ public:
     QString databaseType() const;
     const QString& operatorCode() const { return m_options.operatorCode; }
     bool isTracing() const { return m_trace.isEnabled(); }
+    // The clerk role that opening with createSchema made or upgraded (empty on SQLite and
+    // when the schema was not set up).
+    QString clerkRole() const;
 
     // Moves the open accounting period to the current month of the server clock. Refused
     // when the connection may not (mayCarryForward).

@@ -1,5 +1,7 @@
 #include "PostgresBackend.h"
 
+#include "SqlLiteral.h"
+
 #include <QFile>
 #include <QRegularExpression>
 #include <libpq-fe.h>
@@ -133,18 +135,26 @@ bool PostgresBackend::applySessionSettings(QStringList& errors)
     PQsetClientEncoding(m_connection, "UTF8");
     if (!runPlain(SessionSettings, errors))
         return false;
-    if (m_readOnly && !runPlain("set default_transaction_read_only = on", errors))
-        return false;
-    // The operator the trail's trigger function records.
-    return runBound(
-        {QStringLiteral("select set_config('nelvo.operator', $1, false)"), {m_operator}}, errors);
+    return !m_readOnly || runPlain("set default_transaction_read_only = on", errors);
 }
 
 bool PostgresBackend::setOperator(const QString& operatorCode, QStringList& errors)
 {
+    (void)errors;
     m_operator = operatorCode;
-    return runBound(
-        {QStringLiteral("select set_config('nelvo.operator', $1, false)"), {m_operator}}, errors);
+    return true;
+}
+
+bool PostgresBackend::beginTransaction(QStringList& errors)
+{
+    // The operator the trail records for the owner's sessions, set inside the transaction:
+    // a pooler may give each transaction another server session. The trail takes it only
+    // from the owner; a clerk's changes are recorded as the employee of its login.
+    const QByteArray begin =
+        (QStringLiteral("begin; select set_config('nelvo.operator', %1, true)")
+             .arg(sqlLiteral(m_operator)))
+            .toUtf8();
+    return runPlain(begin.constData(), errors);
 }
 
 PostgresBackend::~PostgresBackend()
@@ -231,7 +241,7 @@ bool PostgresBackend::executeBatch(const QString& text, const BoundStatement* cl
     if (text.trimmed().isEmpty())
         return true;
     reconnectWhenLost();
-    if (!runPlain("begin", errors))
+    if (!beginTransaction(errors))
         return false;
     Result result(PQexec(m_connection, text.toUtf8().constData()));
     const ExecStatusType status = result.status();
@@ -288,33 +298,96 @@ QString resourceText(const QString& name, QStringList& errors)
 
 } // namespace
 
+namespace {
+
+// A role name made of a fixed prefix and the database's name: lower case, every other
+// character an underscore, at most 63 bytes (PostgreSQL's limit).
+QString roleForDatabase(const char* prefix, const QString& database)
+{
+    QString name = QLatin1String(prefix);
+    for (const QChar c : database.toLower())
+        name += (c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9') ? c : QChar(u'_');
+    return name.left(63);
+}
+
+} // namespace
+
+void PostgresBackend::setOwnership(const QString& owner, bool adoptClerkRole)
+{
+    m_owner = owner;
+    m_adoptClerkRole = adoptClerkRole;
+}
+
 bool PostgresBackend::initialize(const QString& clerkRole, QStringList& errors)
 {
-    // Role names go into the script as they are: only plain lower-case names are taken.
-    static const QRegularExpression plainName(QStringLiteral("^[a-z_][a-z0-9_]{0,62}$"));
-    if (!plainName.match(clerkRole).hasMatch()) {
-        errors = {QStringLiteral("职员角色名 %1 不可用：只能由小写字母、数字和下划线组成")
-                      .arg(clerkRole)};
+    platform::DataTable facts;
+    if (!query(QStringLiteral(
+                   "select current_database(), current_schema(), quote_ident(current_schema()), "
+                   "current_user::text, (select rolsuper from pg_roles where rolname = "
+                   "current_user), o.rolname::text, o.rolsuper from pg_database d join pg_roles o "
+                   "on o.oid = d.datdba where d.datname = current_database()"),
+               {}, facts, errors))
+        return false;
+    const QList<platform::Variant>& fact = facts.rows.value(0);
+    if (fact.size() < 7 || fact[1].isNull()) {
+        errors = {QStringLiteral("没有可用的模式：search_path 中的模式都不存在")};
         return false;
     }
+    const QString database = fact[0].toText();
+    m_clerkRole = clerkRole.isEmpty() ? roleForDatabase(DefaultClerkRolePrefix, database) : clerkRole;
+    // The objects' owner: the one named, else whoever runs init; a superuser gives them to
+    // the database's owner, or, when that is a superuser too, to a role init makes for it.
+    QString owner = m_owner;
+    bool makeOwner = false;
+    if (owner.isEmpty() && !fact[4].toBool())
+        owner = fact[3].toText();
+    else if (owner.isEmpty() && !fact[6].toBool())
+        owner = fact[5].toText();
+    else if (owner.isEmpty()) {
+        owner = roleForDatabase("nelvo_owner_", database);
+        makeOwner = true;
+    }
+    // Role names go into the script as they are: only plain lower-case names are taken.
+    static const QRegularExpression plainName(QStringLiteral("^[a-z_][a-z0-9_]{0,62}$"));
+    for (const QString& role : {m_clerkRole, owner}) {
+        if (!plainName.match(role).hasMatch()) {
+            errors = {QStringLiteral("角色名 %1 不可用：只能由小写字母、数字和下划线组成")
+                          .arg(role)};
+            return false;
+        }
+    }
     QString script;
-    for (const char* name :
-         {"postgresql-tables.sql", "postgresql-trail.sql", "postgresql-clerk.sql"}) {
+    for (const char* name : {"postgresql-owner.sql", "postgresql-tables.sql",
+                             "postgresql-trail.sql", "postgresql-clerk.sql"}) {
         const QString text = resourceText(QLatin1String(name), errors);
         if (text.isEmpty())
             return false;
         script += text + QLatin1Char('\n');
     }
-    script.replace(QLatin1String(":clerk_literal"),
-                   QLatin1Char('\'') + clerkRole + QLatin1Char('\''));
-    script.replace(QLatin1String(":clerk"), QLatin1Char('"') + clerkRole + QLatin1Char('"'));
+    const auto literal = [](bool value) {
+        return value ? QStringLiteral("true") : QStringLiteral("false");
+    };
+    const auto identifier = [](const QString& role) { return QLatin1Char('"') + role + '"'; };
+    // Longer placeholders first: each shorter one is the start of a longer one.
+    const std::pair<const char*, QString> placeholders[] = {
+        {":schema_literal", sqlLiteral(fact[1].toText())},
+        {":schema", fact[2].toText()},
+        {":clerk_literal", sqlLiteral(m_clerkRole)},
+        {":clerk", identifier(m_clerkRole)},
+        {":owner_literal", sqlLiteral(owner)},
+        {":owner", identifier(owner)},
+        {":make_owner", literal(makeOwner)},
+        {":adopt_clerk", literal(m_adoptClerkRole)},
+    };
+    for (const auto& [placeholder, value] : placeholders)
+        script.replace(QLatin1String(placeholder), value);
     return executeBatch(script, nullptr, errors);
 }
 
 bool PostgresBackend::begin(QStringList& errors)
 {
     reconnectWhenLost();
-    return runPlain("begin", errors);
+    return beginTransaction(errors);
 }
 
 bool PostgresBackend::commit(QStringList& errors)

@@ -39,8 +39,12 @@ public:
     bool mayWritePeriod() override;
     bool executeUnchecked(const QString& text, QStringList& errors) override;
 
-    // The clerk role nelvo-admin init makes when given none.
-    static constexpr const char* DefaultClerkRole = "nelvo_clerk";
+    void setOwnership(const QString& owner, bool adoptClerkRole) override;
+    QString clerkRole() const override { return m_clerkRole; }
+
+    // The clerk role nelvo-admin init makes when given none: this prefix and the
+    // database's name, one role per database.
+    static constexpr const char* DefaultClerkRolePrefix = "nelvo_clerk_";
     bool connectionLost() const override;
     bool lastFailureMayBeRetried() const override;
     bool lastFailureWasMissingRight() const override;
@@ -52,6 +56,8 @@ private:
     // Fills errors from a failed result (or the connection when there is none).
     void describeFailure(pg_result* result, const QString& text, QStringList& errors) const;
     bool runPlain(const char* sql, QStringList& errors);
+    // Opens a transaction with the settings a batch needs inside it.
+    bool beginTransaction(QStringList& errors);
     // Runs one statement with its parameters bound; false with errors filled.
     bool runBound(const BoundStatement& bound, QStringList& errors);
     void reconnectWhenLost();
@@ -59,6 +65,9 @@ private:
     pg_conn* m_connection;
     bool m_readOnly = false;
     QString m_operator;
+    QString m_owner; // setOwnership: who owns what initialize makes (empty: see initialize)
+    bool m_adoptClerkRole = false;
+    QString m_clerkRole; // the clerk role initialize made or upgraded
     // The SQLSTATE of the last failure (describeFailure).
     mutable QByteArray m_lastSqlState;
 };

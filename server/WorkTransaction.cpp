@@ -28,8 +28,15 @@ bool WorkTransaction::begin(const QStringList& lockedTables, QString* error)
     platform::DataTable ignored;
     const bool postgres = m_backend.name() == QLatin1String("POSTGRESQL");
     const bool immediate = !postgres && !lockedTables.isEmpty();
-    if (!run(immediate ? QStringLiteral("begin immediate") : QStringLiteral("begin"), {}, ignored,
-             error))
+    QStringList errors;
+    // The backend's own begin sets what a transaction of the trail needs (the operator).
+    const bool begun = postgres ? m_backend.begin(errors)
+                                : run(immediate ? QStringLiteral("begin immediate")
+                                                : QStringLiteral("begin"),
+                                      {}, ignored, error);
+    if (postgres && !begun && error)
+        *error = errors.join(QLatin1Char('\n'));
+    if (!begun)
         return false;
     m_open = true;
     if (postgres && !lockedTables.isEmpty())

@@ -1,4 +1,4 @@
--- The trail written by the database itself (schema version 2). The server registers
+-- The trail written by the database itself (schema version 3). The server registers
 -- nelvo_operator() (the session's operator) and nelvo_txn() (a token unique to the open
 -- transaction) on every connection; a connection without them cannot change the
 -- recorded tables at all.
@@ -133,4 +133,4 @@ create trigger if not exists trail_tbKjqj_delete after delete on tbKjqj begin
 end;
 
 delete from tbSchema;
-insert into tbSchema (f_version) values (2);
+insert into tbSchema (f_version) values (3);

@@ -61,9 +61,16 @@ bool ClerkConnection::create(const QString& backend, const QString& script,
     m_clerkDatabase = m_database.database();
     if (backend == QLatin1String(ScratchDatabase::Postgres)) {
         m_login = ScratchPostgres::uniqueName(QStringLiteral("clerk_")).toLower();
+        // The login is the employee clerkOperator, as the owner paired them.
         if (!ScratchPostgres::run(QStringLiteral("create role %1 login in role %2")
-                                      .arg(m_login, ownerOptions.clerkRole),
-                                  error))
+                                      .arg(m_login, m_owner->clerkRole()),
+                                  error) ||
+            !m_owner->executeScript(
+                QStringLiteral("insert into tbZyda (f_zybm, f_zymc) select '%2', '职员%2' "
+                               "where not exists (select 1 from tbZyda where f_zybm = '%2');\n"
+                               "insert into tbLoginEmployee (f_login, f_zybm) values ('%1', '%2')")
+                    .arg(m_login, clerkOperator),
+                &error))
             return false;
         QUrl uri(m_database.database());
         uri.setUserName(m_login);

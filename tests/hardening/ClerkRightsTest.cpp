@@ -86,15 +86,16 @@ void ClerkRightsTest::attackIsRefusedAndChangesNothing_data()
         {"create temporary table", Sqlite, false, QStringLiteral("CREATE TEMP TABLE t (a)")},
         {"create trigger", Postgres, false,
          QStringLiteral("CREATE TRIGGER t_forge AFTER INSERT ON tbQyda FOR EACH ROW "
-                        "EXECUTE FUNCTION nelvo_trail_row('tbQyda', 'f_qybm')")},
-        {"drop trigger", Postgres, false, QStringLiteral("DROP TRIGGER trail_tbqydz ON tbqydz")},
+                        "EXECUTE FUNCTION nelvo_trail_statement('tbQyda', 'f_qybm')")},
+        {"drop trigger", Postgres, false,
+         QStringLiteral("DROP TRIGGER trail_tbqydz_delete ON tbqydz")},
         {"set role", Postgres, false, QStringLiteral("SET ROLE postgres; DELETE FROM tbAudit")},
         {"set session authorization", Postgres, false,
          QStringLiteral("SET SESSION AUTHORIZATION postgres; DELETE FROM tbAudit")},
         {"replace trail function", Postgres, false,
-         QStringLiteral("CREATE OR REPLACE FUNCTION nelvo_current_batch() RETURNS bigint "
+         QStringLiteral("CREATE OR REPLACE FUNCTION nelvo_trail_batch() RETURNS bigint "
                         "LANGUAGE sql AS 'select 1::bigint'")},
-        {"call trail function", Postgres, false, QStringLiteral("SELECT nelvo_current_batch()")},
+        {"call trail function", Postgres, false, QStringLiteral("SELECT nelvo_trail_batch()")},
     };
     for (const auto& attack : attacks)
         for (const char* backend : {Sqlite, Postgres})
