@@ -14,10 +14,14 @@ struct OptionRule {
     bool takesValue;
 };
 constexpr OptionRule Options[] = {
-    {"--database", true},   {"--operator", true}, {"--kind", true},         {"--encoding", true},
-    {"--since", true},      {"--dry-run", false}, {"--force", false},       {"--strict", false},
-    {"--until", true},      {"--area", true},     {"--storage-area", true}, {"--limit", true},
-    {"--clerk-role", true},
+    {"--database", true},     {"--operator", true},
+    {"--kind", true},         {"--encoding", true},
+    {"--since", true},        {"--dry-run", false},
+    {"--force", false},       {"--strict", false},
+    {"--until", true},        {"--area", true},
+    {"--storage-area", true}, {"--limit", true},
+    {"--clerk-role", true},   {"--login", true},
+    {"--owner", true},        {"--adopt-clerk-role", false},
 };
 
 // The commands: the options each takes (besides --database), its words, and what it does
@@ -26,11 +30,14 @@ struct CommandRule {
     const char* name;
     AdminOptions::Command command;
     QStringList options;
-    int words;            // how many words follow the command: 0, 1 (a batch id) or 2
-                          // (a table and a file)
+    int words;            // how many words follow the command: 0, 1 (a batch id), 2
+                          // (a table and a file) or LoginWords
     bool changesData;     // needs --operator, an employee (an import's --dry-run does not)
     bool createsDatabase; // may name a database that does not exist yet
 };
+
+// The words of login: add LOGIN EMPLOYEE, list or remove LOGIN.
+constexpr int LoginWords = -1;
 
 const QList<CommandRule>& commands()
 {
@@ -38,16 +45,17 @@ const QList<CommandRule>& commands()
     static const QList<CommandRule> table{
         {"export", Command::Export, {"--kind", "--encoding", "--strict"}, 2, false, false},
         {"import", Command::Import, {"--dry-run", "--encoding", "--operator"}, 2, true, false},
-        {"audit", Command::Audit, {"--since", "--operator"}, 0, false, false},
+        {"audit", Command::Audit, {"--since", "--operator", "--login"}, 0, false, false},
         {"carry-forward", Command::CarryForward, {"--operator", "--force"}, 0, true, false},
-        {"init", Command::Init, {"--clerk-role"}, 0, false, true},
+        {"init", Command::Init, {"--clerk-role", "--owner", "--adopt-clerk-role"}, 0, false, true},
         {"history",
          Command::History,
-         {"--since", "--until", "--operator", "--area", "--storage-area", "--limit"},
+         {"--since", "--until", "--operator", "--area", "--storage-area", "--limit", "--login"},
          0,
          false,
          false},
         {"restore", Command::Restore, {"--dry-run", "--force", "--operator"}, 1, true, false},
+        {"login", Command::Login, {}, LoginWords, false, false},
     };
     return table;
 }
@@ -174,6 +182,22 @@ bool parseBatchId(const QString& command, const QStringList& words, AdminOptions
     return true;
 }
 
+// Reads the words of login into options.
+bool parseLoginWords(const QStringList& words, AdminOptions& options, QString& error)
+{
+    const QString action = words.value(0);
+    const qsizetype expected = action == QLatin1String("add")      ? 3
+                               : action == QLatin1String("remove") ? 2
+                               : action == QLatin1String("list")   ? 1
+                                                                   : 0;
+    if (expected == 0 || words.size() != expected) {
+        error = QStringLiteral("login takes add LOGIN EMPLOYEE, list or remove LOGIN");
+        return false;
+    }
+    options.loginWords = words;
+    return true;
+}
+
 // Reads the day of option name when it was given.
 bool parseDay(const QHash<QString, QString>& given, const QString& name, QDate& day, QString& error)
 {
@@ -211,11 +235,12 @@ QString AdminOptions::usage()
         "[--encoding gb18030] [--strict]\n"
         "  import areas|storage-areas|mappings FILE --operator CODE [--encoding gb18030]\n"
         "  import areas|storage-areas|mappings FILE --dry-run [--encoding gb18030]\n"
-        "  audit [--since YYYY-MM-DD] [--operator CODE]\n"
+        "  audit [--since YYYY-MM-DD] [--operator CODE] [--login LOGIN]\n"
         "  carry-forward --operator CODE [--force]\n"
-        "  init [--clerk-role NAME]\n"
+        "  init [--clerk-role NAME] [--adopt-clerk-role] [--owner ROLE]\n"
         "  history [--since YYYY-MM-DD] [--until YYYY-MM-DD] [--operator CODE] [--area CODE]\n"
-        "          [--storage-area CODE] [--limit N]\n"
+        "          [--storage-area CODE] [--limit N] [--login LOGIN]\n"
+        "  login add LOGIN EMPLOYEE | login list | login remove LOGIN\n"
         "  restore BATCH_ID --operator CODE [--force]\n"
         "  restore BATCH_ID --dry-run\n"
         "  --version\n"
@@ -276,7 +301,10 @@ bool AdminOptions::parse(const QStringList& arguments, AdminOptions& options, QS
     options.force = given.contains(QStringLiteral("--force"));
     options.strict = given.contains(QStringLiteral("--strict"));
     options.changesData = rule->changesData && !options.dryRun;
-    if (rule->words == 2) {
+    if (rule->words == LoginWords) {
+        if (!parseLoginWords(words, options, error))
+            return false;
+    } else if (rule->words == 2) {
         if (!parseTableAndFile(command, words, given, options, error))
             return false;
     } else if (rule->words == 1) {
@@ -293,6 +321,9 @@ bool AdminOptions::parse(const QStringList& arguments, AdminOptions& options, QS
     options.areaCode = given.value(QStringLiteral("--area"));
     options.storageCode = given.value(QStringLiteral("--storage-area"));
     options.clerkRole = given.value(QStringLiteral("--clerk-role"));
+    options.owner = given.value(QStringLiteral("--owner"));
+    options.adoptClerkRole = given.contains(QStringLiteral("--adopt-clerk-role"));
+    options.login = given.value(QStringLiteral("--login"));
     if (options.changesData && options.operatorCode.isEmpty()) {
         error = QStringLiteral("%1 changes data: give --operator CODE, the employee who makes "
                                "the change")

@@ -13,7 +13,7 @@ namespace admin {
 //   nelvo-admin [--database PATH|URI] <command> [words] [options]
 // Options may stand before or after the command; each means one thing for a command.
 struct AdminOptions {
-    enum class Command { Help, Export, Import, Audit, CarryForward, Init, History, Restore };
+    enum class Command { Help, Export, Import, Audit, CarryForward, Init, History, Restore, Login };
 
     QString database;             // SQLite file or postgresql:// URI
     bool defaultDatabase = false; // database is the shell's default file
@@ -26,18 +26,22 @@ struct AdminOptions {
     bool createsDatabase = false; // the command may name a database that does not exist yet
     AdminTable table = AdminTable::Areas;
     QString file;
-    QString kind;          // export --kind
-    TextEncoding encoding; // --encoding
-    bool dryRun = false;   // import, restore --dry-run
-    bool force = false;    // carry-forward, restore --force
-    bool strict = false;   // export --strict
-    QDate since;           // audit, history --since
-    QDate until;           // history --until
-    QString areaCode;      // history --area
-    QString storageCode;   // history --storage-area
-    int limit = 0;         // history --limit (0: every batch)
-    QString clerkRole;     // init --clerk-role (empty: the default role)
-    qint64 batchId = 0;    // restore BATCH_ID
+    QString kind;                // export --kind
+    TextEncoding encoding;       // --encoding
+    bool dryRun = false;         // import, restore --dry-run
+    bool force = false;          // carry-forward, restore --force
+    bool strict = false;         // export --strict
+    QDate since;                 // audit, history --since
+    QDate until;                 // history --until
+    QString areaCode;            // history --area
+    QString storageCode;         // history --storage-area
+    int limit = 0;               // history --limit (0: every batch)
+    QString clerkRole;           // init --clerk-role (empty: the default role)
+    QString owner;               // init --owner (empty: see server::Backend::setOwnership)
+    bool adoptClerkRole = false; // init --adopt-clerk-role
+    QString login;               // audit, history --login
+    QStringList loginWords;      // login add LOGIN EMPLOYEE, list, remove LOGIN
+    qint64 batchId = 0;          // restore BATCH_ID
 
     // Parses arguments (arguments[0] is the program). False with error for unknown words,
     // missing or empty values, options given twice and options the command does not take.

@@ -9,6 +9,7 @@
 #include "HistoryCommand.h"
 #include "Importer.h"
 #include "InitCommand.h"
+#include "LoginCommand.h"
 #include "RestoreCommand.h"
 #include "ServerSession.h"
 #include "area/AreaModel.h"
@@ -34,7 +35,7 @@ int runCommand(const AdminOptions& options, ServerSession& session, Console& con
         return Importer(session, console)
             .run({options.table, options.file, options.encoding, options.dryRun});
     case AdminOptions::Command::Audit:
-        return AuditLog(session, console).run({options.since, options.operatorCode});
+        return AuditLog(session, console).run({options.since, options.operatorCode, options.login});
     case AdminOptions::Command::CarryForward:
         return CarryForward(session, console).run(options.force);
     case AdminOptions::Command::Init:
@@ -43,6 +44,8 @@ int runCommand(const AdminOptions& options, ServerSession& session, Console& con
         return HistoryCommand::run(options, session, console);
     case AdminOptions::Command::Restore:
         return RestoreCommand::run(options, session, console);
+    case AdminOptions::Command::Login:
+        return LoginCommand::run(options, session, console);
     case AdminOptions::Command::Help:
         break;
     }
@@ -110,8 +113,9 @@ int AdminTool::run(const QStringList& arguments)
                                  options.command == Command::Audit ||
                                  options.command == Command::History;
         serverOptions.createSchema = options.command == Command::Init;
-        if (!options.clerkRole.isEmpty())
-            serverOptions.clerkRole = options.clerkRole;
+        serverOptions.clerkRole = options.clerkRole;
+        serverOptions.schemaOwner = options.owner;
+        serverOptions.adoptClerkRole = options.adoptClerkRole;
         const std::unique_ptr<ServerSession> session =
             ServerSession::open(options.database, serverOptions, error);
         if (!session) {

@@ -15,7 +15,10 @@ QString AuditLog::selectText(const AuditFilter& filter)
     if (!filter.operatorCode.isEmpty())
         conditions
             << QStringLiteral("f_operator = '%1'").arg(EscapeSqlLiteral(filter.operatorCode));
-    QString text = QStringLiteral("select f_id, f_time, f_operator, f_text from tbAudit");
+    if (!filter.login.isEmpty())
+        conditions << QStringLiteral("f_login = '%1'").arg(EscapeSqlLiteral(filter.login));
+    // Every column: databases of the first schema have no f_login.
+    QString text = QStringLiteral("select * from tbAudit");
     if (!conditions.isEmpty())
         text += QStringLiteral(" where ") + conditions.join(QLatin1String(" and "));
     return text + QStringLiteral(" order by f_time desc, f_id desc");
@@ -57,9 +60,13 @@ int AuditLog::run(const AuditFilter& filter)
         const platform::Variant value = rows.fieldValue(QLatin1String(column));
         return value.isNull() ? QString() : value.toText();
     };
+    const bool hasLogin =
+        rows.table().columns.contains(QLatin1String("f_login"), Qt::CaseInsensitive);
     for (rows.first(); !rows.eof(); rows.next()) {
-        m_console.print(QStringLiteral("#%1 %2 operator %3")
-                            .arg(text("f_id"), text("f_time"), text("f_operator")));
+        const QString login = hasLogin ? text("f_login") : QString();
+        m_console.print(QStringLiteral("#%1 %2 operator %3%4")
+                            .arg(text("f_id"), text("f_time"), text("f_operator"),
+                                 login.isEmpty() ? QString() : QStringLiteral(" login ") + login));
         const QStringList lines = text("f_text").split(QLatin1Char('\n'));
         for (const QString& line : lines)
             if (!line.isEmpty())

@@ -11,10 +11,11 @@ class ServerSession;
 struct AuditFilter {
     QDate since;          // entries from this day on; null for all
     QString operatorCode; // entries of this operator; empty for all
+    QString login;        // entries of this database login; empty for all
 };
 
 // Reads the audit trail the data server keeps in tbAudit (f_id, f_time, f_operator,
-// f_text), newest first. The table and its query live here only.
+// f_login, f_text), newest first. The table and its query live here only.
 class AuditLog {
 public:
     AuditLog(ServerSession& session, Console& console) : m_session(session), m_console(console) {}

@@ -17,6 +17,7 @@ int HistoryCommand::run(const AdminOptions& options, ServerSession& session, Con
     filter.areaCode = options.areaCode;
     filter.storageAreaCode = options.storageCode;
     filter.limit = options.limit;
+    filter.login = options.login;
     QString error;
     QList<server::TrailBatch> batches;
     if (!session.server()->trail(filter, batches, &error)) {
@@ -24,10 +25,12 @@ int HistoryCommand::run(const AdminOptions& options, ServerSession& session, Con
         return ExitUsage;
     }
     for (const server::TrailBatch& batch : std::as_const(batches)) {
-        console.print(QStringLiteral("#%1 %2 operator %3 (%4 row(s))")
-                          .arg(batch.id)
-                          .arg(batch.time, batch.operatorCode)
-                          .arg(batch.rows.size()));
+        console.print(
+            QStringLiteral("#%1 %2 operator %3%4 (%5 row(s))")
+                .arg(batch.id)
+                .arg(batch.time, batch.operatorCode,
+                     batch.login.isEmpty() ? QString() : QStringLiteral(" login ") + batch.login)
+                .arg(batch.rows.size()));
         for (const QString& line : batch.text.split(QLatin1Char('\n')))
             if (!line.trimmed().isEmpty())
                 console.print(QStringLiteral("    | ") + line);

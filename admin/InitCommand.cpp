@@ -21,8 +21,8 @@ int InitCommand::run(const AdminOptions& options, ServerSession& session, Consol
                                     "storage area does not exist; kept, but no new row may do so")
                          .arg(orphan));
     const bool postgres = session.server()->databaseType() == QLatin1String("POSTGRESQL");
-    const QString clerkRole =
-        options.clerkRole.isEmpty() ? server::DataServerOptions().clerkRole : options.clerkRole;
+    (void)options;
+    const QString clerkRole = session.server()->clerkRole();
     console.print(QStringLiteral("%1: schema version %2 ready%3, %4 orphan mapping(s)")
                       .arg(session.shownName())
                       .arg(server::DataServer::SchemaVersion)

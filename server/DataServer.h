@@ -16,11 +16,12 @@ class WorkTransaction;
 
 // Which batches of the trail to list; empty or null members do not filter.
 struct TrailFilter {
-    QDate since;             // batches on or after this day (database clock)
+    QDate since;             // batches on or after this day (the viewer's local time)
     QDate until;             // batches on or before this day
     QString operatorCode;    // exactly this operator
     QString areaCode;        // batches that changed a row of this area (tbQyda or tbqydz.f_qybm)
     QString storageAreaCode; // batches that changed a row of this storage area
+    QString login;           // exactly this database login (PostgreSQL: the session's role)
     int limit = 0;           // at most this many batches, newest first (0: all)
 };
 
@@ -36,9 +37,14 @@ struct TrailRow {
 // One batch (one transaction) of the trail.
 struct TrailBatch {
     qint64 id = 0;
-    QString time; // "yyyy-MM-dd hh:mm:ss" from the database's own clock
+    // "yyyy-MM-dd hh:mm:ss": the database's clock in the viewer's local time (batches
+    // recorded before schema version 3: as they were recorded).
+    QString time;
     QString operatorCode;
-    QString text;         // the batch text as received, when there was one
+    QString login; // the database login that made the change (empty when not recorded)
+    // The batch text as the client sent it, when there was one; a text longer than the trail
+    // keeps ends in a note of its whole length (and its SHA-256 when the trail kept one).
+    QString text;
     QList<TrailRow> rows; // empty for batches recorded before the row trail existed
 };
 

@@ -3,9 +3,11 @@
 #include "DataServer.h"
 #include "TrailTables.h"
 
+#include <QDateTime>
 #include <QHash>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QTimeZone>
 #include <optional>
 
 namespace server {
@@ -13,6 +15,37 @@ namespace server {
 namespace {
 
 constexpr const char* NoTrailMessage = "数据库中没有操作记录（缺少表 tbAudit）";
+// The most of a batch text the reader takes from the trail (and the trail keeps).
+constexpr int KeptTextLength = 65536;
+
+// A "yyyy-MM-dd hh:mm:ss" UTC text in the local time of this machine.
+QString localTime(const QString& utc)
+{
+    QDateTime time = QDateTime::fromString(utc, QLatin1String(DataServer::AuditTimeFormat));
+    if (!time.isValid())
+        return utc;
+    time.setTimeZone(QTimeZone::utc());
+    return time.toLocalTime().toString(QLatin1String(DataServer::AuditTimeFormat));
+}
+
+// The start of a local day as a "yyyy-MM-dd hh:mm:ss" UTC text.
+QString utcStartOf(const QDate& day)
+{
+    return day.startOfDay().toUTC().toString(QLatin1String(DataServer::AuditTimeFormat));
+}
+
+// The text of a batch as the client sent it, with a note when the trail holds only its start.
+QString shownText(const QString& kept, qint64 length, const QString& digest)
+{
+    if (length <= kept.size())
+        return kept;
+    QString note = QStringLiteral("\n…（批处理文本共 %1 个字符，这里只有前 %2 个")
+                       .arg(length)
+                       .arg(kept.size());
+    if (!digest.isEmpty())
+        note += QStringLiteral("；全文的 SHA-256：%1").arg(digest);
+    return kept + note + QStringLiteral("）");
+}
 
 QString textOf(const platform::Variant& value)
 {
@@ -171,14 +204,38 @@ bool DataServer::trail(const TrailFilter& filter, QList<TrailBatch>& batches, QS
         parameters << value;
         return QStringLiteral("$%1").arg(parameters.size());
     };
-    // f_time is "yyyy-MM-dd hh:mm:ss": a day compares as its first ten characters.
+    platform::DataTable shape;
+    if (!m_backend->query(QStringLiteral("select * from tbAudit where 1 = 0"), {}, shape, errors)) {
+        if (error)
+            *error = m_backend->lastFailureWasMissingRight()
+                         ? QString::fromUtf8(TrailNotPermittedMessage)
+                         : errors.join(QLatin1Char('\n'));
+        return false;
+    }
+    const auto has = [&shape](const char* column) {
+        return shape.columns.contains(QLatin1String(column), Qt::CaseInsensitive);
+    };
+    const bool postgres = m_backend->name() == QLatin1String("POSTGRESQL");
+    // f_at (schema version 3) is the database clock in UTC; batches recorded before have only
+    // f_time, the time as their session saw it.
+    const QString utcTime =
+        !has("f_at") ? QString()
+        : postgres   ? QStringLiteral("to_char(f_at at time zone 'UTC', 'YYYY-MM-DD HH24:MI:SS')")
+                     : QStringLiteral("f_at");
+    const QString time = utcTime.isEmpty() ? QStringLiteral("f_time")
+                                           : QStringLiteral("coalesce(%1, f_time)").arg(utcTime);
+    // Times are "yyyy-MM-dd hh:mm:ss" texts; a day's bounds are its start in the same time.
+    const auto dayStart = [&utcTime](const QDate& day) {
+        return utcTime.isEmpty() ? day.toString(Qt::ISODate) : utcStartOf(day);
+    };
     if (filter.since.isValid())
-        conditions << QStringLiteral("f_time >= ") + parameter(filter.since.toString(Qt::ISODate));
+        conditions << time + QStringLiteral(" >= ") + parameter(dayStart(filter.since));
     if (filter.until.isValid())
-        conditions << QStringLiteral("f_time < ") +
-                          parameter(filter.until.addDays(1).toString(Qt::ISODate));
+        conditions << time + QStringLiteral(" < ") + parameter(dayStart(filter.until.addDays(1)));
     if (!filter.operatorCode.isEmpty())
         conditions << QStringLiteral("f_operator = ") + parameter(filter.operatorCode);
+    if (!filter.login.isEmpty())
+        conditions << QStringLiteral("f_login = ") + parameter(filter.login);
     const auto touching = [&](const QString& code, const QString& tables, const QString& field) {
         const QString value = parameter(code);
         return QStringLiteral("exists (select 1 from tbAuditRow r where r.f_batch = tbAudit.f_id "
@@ -198,7 +255,16 @@ bool DataServer::trail(const TrailFilter& filter, QList<TrailBatch>& batches, QS
     if (!filter.storageAreaCode.isEmpty())
         conditions << touching(filter.storageAreaCode, QStringLiteral("'tbCCQyda', 'tbqydz'"),
                                QStringLiteral("f_ccqybm"));
-    QString sql = QStringLiteral("select f_id, f_time, f_operator, f_text from tbAudit");
+    // Never more of a text than the trail keeps: a huge text of an older batch is cut here.
+    QString sql =
+        QStringLiteral("select f_id, f_time, f_operator, substr(f_text, 1, %1), %2, %3, "
+                       "%4, %5 from tbAudit")
+            .arg(KeptTextLength)
+            .arg(has("f_text_length") ? QStringLiteral("coalesce(f_text_length, length(f_text))")
+                                      : QStringLiteral("length(f_text)"),
+                 has("f_text_digest") ? QStringLiteral("f_text_digest") : QStringLiteral("null"),
+                 has("f_login") ? QStringLiteral("f_login") : QStringLiteral("null"),
+                 utcTime.isEmpty() ? QStringLiteral("null") : utcTime);
     if (!conditions.isEmpty())
         sql += QStringLiteral(" where ") + conditions.join(QLatin1String(" and "));
     sql += QStringLiteral(" order by f_id desc");
@@ -218,8 +284,16 @@ bool DataServer::trail(const TrailFilter& filter, QList<TrailBatch>& batches, QS
         return readFailed();
     batches.clear();
     batches.reserve(table.rows.size());
-    for (const QList<platform::Variant>& row : std::as_const(table.rows))
-        batches.append({row[0].int64Value(), textOf(row[1]), textOf(row[2]), textOf(row[3]), {}});
+    for (const QList<platform::Variant>& row : std::as_const(table.rows)) {
+        TrailBatch batch;
+        batch.id = row[0].int64Value();
+        batch.time = row[7].isNull() ? textOf(row[1]) : localTime(textOf(row[7]));
+        batch.operatorCode = textOf(row[2]);
+        batch.login = textOf(row[6]);
+        batch.text = shownText(textOf(row[3]), row[4].isNull() ? 0 : row[4].toText().toLongLong(),
+                               textOf(row[5]));
+        batches.append(std::move(batch));
+    }
     if (hasRows && !readTrailRows(batches, errors))
         return readFailed();
     return true;

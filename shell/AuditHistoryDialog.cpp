@@ -20,7 +20,7 @@
 
 namespace {
 
-enum CodeFilter { OperatorFilter, AreaFilter, StorageAreaFilter };
+enum CodeFilter { OperatorFilter, AreaFilter, StorageAreaFilter, LoginFilter };
 
 // At most this many rows are named in a message box; the rest are counted.
 constexpr qsizetype ListedLines = 20;
@@ -81,15 +81,17 @@ AuditHistoryDialog::AuditHistoryDialog(server::DataServer* server, QWidget* pare
     m_until->setObjectName(QStringLiteral("auditUntil"));
     addFilter(QStringLiteral("起始日期(&S)"), m_since, 0);
     addFilter(QStringLiteral("截止日期(&E)"), m_until, 2);
-    const char* const codeNames[] = {"auditOperator", "auditArea", "auditStorageArea"};
+    const char* const codeNames[] = {"auditOperator", "auditArea", "auditStorageArea",
+                                     "auditLogin"};
     const QString codeLabels[] = {QStringLiteral("操作员(&O)"), QStringLiteral("区域(&A)"),
-                                  QStringLiteral("存储区域(&W)")};
-    for (int index = 0; index < 3; ++index) {
+                                  QStringLiteral("存储区域(&W)"), QStringLiteral("登录(&L)")};
+    const int codeColumns[] = {6, 8, 10, 4};
+    for (int index = 0; index < 4; ++index) {
         auto* edit = new QLineEdit(this);
         edit->setObjectName(QLatin1String(codeNames[index]));
         edit->setPlaceholderText(QStringLiteral("全部"));
         edit->setClearButtonEnabled(true);
-        addFilter(codeLabels[index], edit, 6 + 2 * index);
+        addFilter(codeLabels[index], edit, codeColumns[index]);
         connect(edit, &QLineEdit::editingFinished, this, [this] { reload(); });
         m_codeFilters << edit;
     }
@@ -102,6 +104,7 @@ AuditHistoryDialog::AuditHistoryDialog(server::DataServer* server, QWidget* pare
     m_batchView->setColumnWidth(TrailBatchModel::IdColumn, 60);
     m_batchView->setColumnWidth(TrailBatchModel::TimeColumn, 150);
     m_batchView->setColumnWidth(TrailBatchModel::OperatorColumn, 70);
+    m_batchView->setColumnWidth(TrailBatchModel::LoginColumn, 90);
     m_batchView->setColumnWidth(TrailBatchModel::RowCountColumn, 60);
     m_rowsHeading->setObjectName(QStringLiteral("auditRowsHeading"));
     m_rowView = tableView(m_rows, "auditRows", QStringLiteral("变动行"), this);
@@ -164,6 +167,7 @@ server::TrailFilter AuditHistoryDialog::filter() const
     filter.operatorCode = m_codeFilters[OperatorFilter]->text().trimmed();
     filter.areaCode = m_codeFilters[AreaFilter]->text().trimmed();
     filter.storageAreaCode = m_codeFilters[StorageAreaFilter]->text().trimmed();
+    filter.login = m_codeFilters[LoginFilter]->text().trimmed();
     filter.limit = BatchLimit;
     return filter;
 }

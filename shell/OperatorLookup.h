@@ -16,4 +16,9 @@ enum class Outcome { Found, Unknown, Failed };
 Outcome employeeName(server::DataServer& server, const QString& code, QString& name,
                      QString& error);
 
+// The employee the owner paired the connection's PostgreSQL login with (nelvo-admin login):
+// Found with code set; Unknown when the login has none or the database is SQLite; Failed
+// with error when the question could not be answered.
+Outcome pairedEmployee(server::DataServer& server, QString& code, QString& error);
+
 } // namespace OperatorLookup

@@ -3,6 +3,7 @@
 #include "ConnectionDialog.h"
 #include "ConnectionSettings.h"
 #include "LoginDialog.h"
+#include "OperatorLookup.h"
 #include "StartupErrors.h"
 #include "platform/MessageBox.h"
 
@@ -81,8 +82,31 @@ bool ShellStartup::openDatabase(const ShellOptions& options, bool windowless)
 bool ShellStartup::logIn(const ShellOptions& options, bool windowless)
 {
     operatorCode = options.operatorCode;
+    // A clerk's PostgreSQL login is the employee the owner paired it with: the trail records
+    // that one, whatever code is given, so none is asked.
+    const bool clerk = !session->mayCarryForward();
+    QString paired;
+    QString error;
+    switch (OperatorLookup::pairedEmployee(*session.get(), paired, error)) {
+    case OperatorLookup::Outcome::Found:
+        if (clerk || operatorCode.isEmpty())
+            operatorCode = paired;
+        break;
+    case OperatorLookup::Outcome::Failed:
+        exitStatus = StartupErrors::report(error, 1, windowless);
+        return false;
+    case OperatorLookup::Outcome::Unknown:
+        if (clerk && session->databaseType() == QLatin1String("POSTGRESQL")) {
+            exitStatus = StartupErrors::report(
+                QStringLiteral("当前登录没有对应的职员，不能修改数据。\n请由管理员用 "
+                               "nelvo-admin login add 登录名 职员编码 配对后再启动。"),
+                1, windowless);
+            return false;
+        }
+        break;
+    }
     if (!operatorCode.isEmpty())
-        return true;
+        return reopenFor(options, windowless);
     if (windowless) {
         operatorCode = QString::fromLatin1(ShellOptions::DemoOperator);
     } else {
@@ -94,6 +118,13 @@ bool ShellStartup::logIn(const ShellOptions& options, bool windowless)
         operatorCode = login.operatorCode();
         ConnectionSettings::rememberOperator(operatorCode);
     }
+    return reopenFor(options, windowless);
+}
+
+bool ShellStartup::reopenFor(const ShellOptions& options, bool windowless)
+{
+    if (operatorCode == session->operatorCode())
+        return true;
     // The session that was opened for the login becomes the operator's own.
     QString error;
     session = openSession(nullptr, target, operatorCode, options.sqlTrace, error);

@@ -24,4 +24,6 @@ public:
 private:
     bool openDatabase(const ShellOptions& options, bool windowless);
     bool logIn(const ShellOptions& options, bool windowless);
+    // Opens the session again for operatorCode unless it is already that operator's.
+    bool reopenFor(const ShellOptions& options, bool windowless);
 };

@@ -47,6 +47,8 @@ QVariant TrailBatchModel::data(const QModelIndex& index, int role) const
         return shown->time;
     case OperatorColumn:
         return shown->operatorCode;
+    case LoginColumn:
+        return shown->login;
     case RowCountColumn:
         return int(shown->rows.size());
     case TextColumn:
@@ -60,6 +62,6 @@ QVariant TrailBatchModel::headerData(int section, Qt::Orientation orientation, i
 {
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
         return {};
-    static const char* const headers[] = {"批次", "时间", "操作员", "行数", "内容"};
+    static const char* const headers[] = {"批次", "时间", "操作员", "登录", "行数", "内容"};
     return section >= 0 && section < ColumnCount ? QString::fromUtf8(headers[section]) : QVariant();
 }

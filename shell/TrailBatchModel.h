@@ -5,11 +5,20 @@
 #include <QAbstractTableModel>
 
 // The batches of the trail as a table, in the order given (newest first): number, time,
-// operator, changed rows and the start of the batch's text with its size when it is long.
+// operator, database login, changed rows and the start of the batch's text with its size
+// when it is long.
 class TrailBatchModel : public QAbstractTableModel {
     Q_OBJECT
 public:
-    enum Column { IdColumn, TimeColumn, OperatorColumn, RowCountColumn, TextColumn, ColumnCount };
+    enum Column {
+        IdColumn,
+        TimeColumn,
+        OperatorColumn,
+        LoginColumn,
+        RowCountColumn,
+        TextColumn,
+        ColumnCount
+    };
     // How much of a batch's text its cell shows (an import can be megabytes long).
     static constexpr qsizetype PreviewLength = 300;
 

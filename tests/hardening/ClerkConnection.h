@@ -30,6 +30,8 @@ public:
     const QString& database() const { return m_database.database(); }
     const QString& clerkDatabase() const { return m_clerkDatabase; }
     bool isPostgres() const { return !m_login.isEmpty(); }
+    // The clerk's PostgreSQL login (empty on SQLite).
+    const QString& login() const { return m_login; }
 
     // The whole database as text, read by the owner: its tables, columns, triggers,
     // functions, constraints and grants, and every row of every table.

@@ -5,12 +5,36 @@
 #include "ClerkConnection.h"
 #include "SessionFixture.h"
 
+#include "../support/ScratchPostgres.h"
+#include "platform/CoorDisp.h"
+#include "platform/DataPacket.h"
+
+#include <QCryptographicHash>
+#include <QUrl>
 #include <QtTest>
 
 namespace {
 
 const char* const Sqlite = ScratchDatabase::Sqlite;
 const char* const Postgres = ScratchDatabase::Postgres;
+
+// The rows of sql on server, each "a|b|...".
+QStringList rowsOf(server::DataServer& server, const QString& sql)
+{
+    platform::Variant data;
+    platform::DispatchArguments arguments{platform::DispatchArgument::byValue(sql),
+                                          platform::DispatchArgument::byRef(data)};
+    if (!server.invoke(platform::CoorDisp::QueryData, arguments).toBool())
+        return {QStringLiteral("<query failed> ") + sql};
+    QStringList rows;
+    for (const QList<platform::Variant>& row : platform::decodePacket(data.bytes()).rows) {
+        QStringList cells;
+        for (const platform::Variant& cell : row)
+            cells << (cell.isNull() ? QStringLiteral("<null>") : cell.toText());
+        rows << cells.join(QLatin1Char('|'));
+    }
+    return rows;
+}
 
 } // namespace
 
@@ -24,9 +48,31 @@ private slots:
     void schemaIsNeverMadeOnAClerksConnection_data() { addBackendRows(); }
     void schemaIsNeverMadeOnAClerksConnection();
 
+    // A hostile clerk on a shared server (PostgreSQL).
+    void securityDefinerFunctionsRunNoClerksCode();
+    void trailRecordsTheLoginsEmployeeAndTheDatabaseClock_data();
+    void trailRecordsTheLoginsEmployeeAndTheDatabaseClock();
+    void unpairedLoginChangesNothing();
+    void batchTextIsSetOnceBoundedAndOnlyWithRows();
+    void clerkRoleIsPerDatabase();
+
 private:
     bool connect(ClerkConnection& connection, const QString& backend);
+    // Opens the database again as its owner with createSchema (nelvo-admin init does this).
+    static platform::DispatchRef<server::DataServer>
+    initialize(const QString& database, const server::DataServerOptions& extra, QString& error);
 };
+
+platform::DispatchRef<server::DataServer>
+ClerkRightsTest::initialize(const QString& database, const server::DataServerOptions& extra,
+                            QString& error)
+{
+    server::DataServerOptions options = extra;
+    options.operatorCode = QStringLiteral("0001");
+    options.createSchema = true;
+    return platform::DispatchRef<server::DataServer>::adopt(
+        server::DataServer::open(database, options, &error));
+}
 
 bool ClerkRightsTest::connect(ClerkConnection& connection, const QString& backend)
 {
@@ -96,6 +142,9 @@ void ClerkRightsTest::attackIsRefusedAndChangesNothing_data()
          QStringLiteral("CREATE OR REPLACE FUNCTION nelvo_trail_batch() RETURNS bigint "
                         "LANGUAGE sql AS 'select 1::bigint'")},
         {"call trail function", Postgres, false, QStringLiteral("SELECT nelvo_trail_batch()")},
+        {"set the batch text before the server", Postgres, false,
+         QStringLiteral("INSERT INTO tbQyda (f_qybm, f_qymc, f_qylx) VALUES ('Z01', 'z', "
+                        "'PICK'); SELECT nelvo_batch_text('恢复批次 21')")},
     };
     for (const auto& attack : attacks)
         for (const char* backend : {Sqlite, Postgres})
@@ -196,6 +245,162 @@ void ClerkRightsTest::schemaIsNeverMadeOnAClerksConnection()
     error.clear();
     QVERIFY(!server::DataServer::open(database.database(), {}, &error));
     QCOMPARE(error, QString::fromUtf8(server::DataServer::MissingSchemaMessage));
+}
+
+void ClerkRightsTest::securityDefinerFunctionsRunNoClerksCode()
+{
+    ClerkConnection connection;
+    if (!connect(connection, Postgres))
+        QSKIP("no database");
+    QString error;
+    // A database carried forward from before PostgreSQL 15: everybody may create in public.
+    QVERIFY2(connection.owner().executeScript("grant create on schema public to public", &error),
+             qPrintable(error));
+    QVERIFY2(initialize(connection.database(), {}, error), qPrintable(error));
+
+    // A clerk's rtrim(text) in public would run with the trail owner's rights.
+    const QString before = connection.dump();
+    const QStringList errors =
+        runAsClient(connection.clerk(),
+                    "CREATE FUNCTION public.rtrim(text) RETURNS text LANGUAGE sql AS "
+                    "$$ DELETE FROM tbAuditRow; SELECT $1 $$;\n"
+                    "INSERT INTO tbQyda (f_qybm, f_qymc, f_qylx) VALUES ('Z01', 'z', 'PICK')");
+    QVERIFY2(!errors.isEmpty(), "the clerk's function was made");
+    QCOMPARE(connection.dump(), before);
+
+    // Made by a superuser, the trail's functions belong to a role that is none.
+    QCOMPARE(rowsOf(connection.owner(),
+                    "select count(*) from pg_proc p join pg_roles r on r.oid = p.proowner "
+                    "where p.proname like 'nelvo\\_%' and r.rolsuper"),
+             QStringList({"0"}));
+
+    // Another role that may still create there is named, and init refuses.
+    const QString creator = ScratchPostgres::uniqueName("creator_").toLower();
+    const auto dropCreator = qScopeGuard([&] {
+        QString ignored;
+        connection.owner().executeScript("revoke create on schema public from " + creator);
+        ScratchPostgres::run("drop role if exists " + creator, ignored);
+    });
+    QVERIFY2(ScratchPostgres::run("create role " + creator, error), qPrintable(error));
+    QVERIFY2(
+        connection.owner().executeScript("grant create on schema public to " + creator, &error),
+        qPrintable(error));
+    QVERIFY(!initialize(connection.database(), {}, error));
+    QVERIFY2(error.contains(creator), qPrintable(error));
+}
+
+void ClerkRightsTest::trailRecordsTheLoginsEmployeeAndTheDatabaseClock_data()
+{
+    QTest::addColumn<QString>("prefix"); // what the clerk runs before its change
+    QTest::addColumn<int>("waited");     // seconds the transaction was open before the change
+    QTest::newRow("operator claimed") << "select set_config('nelvo.operator', '0001', false);" << 0;
+    QTest::newRow("operator claimed locally")
+        << "select set_config('nelvo.operator', '0001', true);" << 0;
+    QTest::newRow("time zone a week ahead") << "set timezone = 'XXX+167';" << 0;
+    QTest::newRow("transaction held open") << "select pg_sleep(2.2);" << 2;
+}
+
+void ClerkRightsTest::trailRecordsTheLoginsEmployeeAndTheDatabaseClock()
+{
+    QFETCH(QString, prefix);
+    QFETCH(int, waited);
+    ClerkConnection connection;
+    if (!connect(connection, Postgres))
+        QSKIP("no database");
+    const QDateTime started = QDateTime::currentDateTime();
+    QCOMPARE(
+        runAsClient(connection.clerk(),
+                    prefix + "insert into tbQyda(f_qybm,f_qymc,f_qylx) values('A07','七','PICK')"),
+        QStringList());
+    const QDateTime finished = QDateTime::currentDateTime();
+    QList<server::TrailBatch> batches;
+    QString error;
+    server::TrailFilter filter;
+    filter.login = connection.login();
+    QVERIFY2(connection.owner().trail(filter, batches, &error), qPrintable(error));
+    QCOMPARE(batches.size(), 1);
+    QCOMPARE(batches[0].operatorCode, "0002");
+    QCOMPARE(batches[0].login, connection.login());
+    const QDateTime recorded =
+        QDateTime::fromString(batches[0].time, server::DataServer::AuditTimeFormat);
+    QVERIFY2(recorded >= started.addSecs(waited).addMSecs(-started.time().msec()) &&
+                 recorded <= finished,
+             qPrintable(batches[0].time));
+}
+
+void ClerkRightsTest::unpairedLoginChangesNothing()
+{
+    ClerkConnection connection;
+    if (!connect(connection, Postgres))
+        QSKIP("no database");
+    QString error;
+    QVERIFY2(connection.owner().executeScript("delete from tbLoginEmployee", &error),
+             qPrintable(error));
+    const QString before = connection.dump();
+    const QStringList errors = runAsClient(
+        connection.clerk(), "insert into tbQyda(f_qybm,f_qymc,f_qylx) values('A07','七','PICK')");
+    QVERIFY2(errors.value(0).contains(connection.login()) &&
+                 errors.value(0).contains("nelvo-admin login add"),
+             qPrintable(errors.join('\n')));
+    QCOMPARE(connection.dump(), before);
+}
+
+void ClerkRightsTest::batchTextIsSetOnceBoundedAndOnlyWithRows()
+{
+    ClerkConnection connection;
+    if (!connect(connection, Postgres))
+        QSKIP("no database");
+    server::DataServer& clerk = connection.clerk();
+    const QString batchCount = "select count(*) from tbAudit";
+    const QStringList countBefore = rowsOf(connection.owner(), batchCount);
+    // A text alone makes no batch, by the server's call or the clerk's own.
+    QCOMPARE(runAsClient(clerk, "select nelvo_batch_text('恢复批次 21')"), QStringList());
+    QCOMPARE(rowsOf(connection.owner(), batchCount), countBefore);
+
+    // A long text keeps its start, its length and its digest.
+    const QString change = "insert into tbQyda(f_qybm,f_qymc,f_qylx) values('A07','七','PICK');\n";
+    const QString text = change + "-- " + QString(200000, 'x');
+    QCOMPARE(runAsClient(clerk, text), QStringList());
+    QList<server::TrailBatch> batches;
+    QString error;
+    server::TrailFilter filter;
+    filter.limit = 1;
+    QVERIFY2(connection.owner().trail(filter, batches, &error), qPrintable(error));
+    QCOMPARE(batches.size(), 1);
+    QVERIFY(batches[0].text.startsWith(change));
+    QVERIFY2(batches[0].text.size() < 66000, qPrintable(QString::number(batches[0].text.size())));
+    const QString digest =
+        QCryptographicHash::hash(text.toUtf8(), QCryptographicHash::Sha256).toHex();
+    QVERIFY2(batches[0].text.contains(QString::number(text.size())) &&
+                 batches[0].text.contains(digest),
+             qPrintable(batches[0].text.right(200)));
+}
+
+void ClerkRightsTest::clerkRoleIsPerDatabase()
+{
+    ClerkConnection first;
+    if (!connect(first, Postgres))
+        QSKIP("no database");
+    ScratchDatabase second;
+    QString error;
+    QVERIFY2(second.create(Postgres, error), qPrintable(error));
+    auto owner = initialize(second.database(), {}, error);
+    QVERIFY2(owner, qPrintable(error));
+    QVERIFY(owner->clerkRole() != first.owner().clerkRole());
+    // The first database's clerk may not even connect to the second.
+    QUrl clerkUri(second.database());
+    clerkUri.setUserName(first.login());
+    QVERIFY(!server::DataServer::open(clerkUri.toString(), {}, &error));
+
+    // Taking the first database's role needs saying so.
+    ScratchDatabase third;
+    QVERIFY2(third.create(Postgres, error), qPrintable(error));
+    server::DataServerOptions shared;
+    shared.clerkRole = first.owner().clerkRole();
+    QVERIFY(!initialize(third.database(), shared, error));
+    QVERIFY2(error.contains("--adopt-clerk-role"), qPrintable(error));
+    shared.adoptClerkRole = true;
+    QVERIFY2(initialize(third.database(), shared, error), qPrintable(error));
 }
 
 QTEST_GUILESS_MAIN(ClerkRightsTest)
