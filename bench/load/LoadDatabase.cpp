@@ -135,8 +135,17 @@ bool LoadDatabase::create(const QString& backend, int clerkCount, const QString&
     if (!server || !server->loadDemoData(&error) ||
         !server->executeScript(warehouseScript(clerkCount), &error))
         return false;
-    return backend != QLatin1String(ScratchDatabase::Postgres) ||
-           createClerkLogins(clerkCount, error);
+    if (backend != QLatin1String(ScratchDatabase::Postgres))
+        return true;
+    if (!createClerkLogins(clerkCount, error))
+        return false;
+    // Each login is its own employee, as the owner pairs them (nelvo-admin login add).
+    QString pairs;
+    for (int index = 0; index < clerkCount; ++index)
+        pairs +=
+            QStringLiteral("insert into tbLoginEmployee (f_login, f_zybm) values ('%1', '%2');\n")
+                .arg(clerkLogin(index), operatorCode(index));
+    return server->executeScript(pairs, &error);
 }
 
 bool LoadDatabase::createClerkLogins(int clerkCount, QString& error)
