@@ -255,12 +255,13 @@ bool DataServer::trail(const TrailFilter& filter, QList<TrailBatch>& batches, QS
     if (!filter.storageAreaCode.isEmpty())
         conditions << touching(filter.storageAreaCode, QStringLiteral("'tbCCQyda', 'tbqydz'"),
                                QStringLiteral("f_ccqybm"));
-    // Never more of a text than the trail keeps: a huge text of an older batch is cut here.
+    // On PostgreSQL never more of a text than the trail keeps: a huge text of a batch
+    // recorded before schema version 3 is cut here.
     QString sql =
-        QStringLiteral("select f_id, f_time, f_operator, substr(f_text, 1, %1), %2, %3, "
-                       "%4, %5 from tbAudit")
-            .arg(KeptTextLength)
-            .arg(has("f_text_length") ? QStringLiteral("coalesce(f_text_length, length(f_text))")
+        QStringLiteral("select f_id, f_time, f_operator, %1, %2, %3, %4, %5 from tbAudit")
+            .arg(postgres ? QStringLiteral("substr(f_text, 1, %1)").arg(KeptTextLength)
+                          : QStringLiteral("f_text"),
+                 has("f_text_length") ? QStringLiteral("coalesce(f_text_length, length(f_text))")
                                       : QStringLiteral("length(f_text)"),
                  has("f_text_digest") ? QStringLiteral("f_text_digest") : QStringLiteral("null"),
                  has("f_login") ? QStringLiteral("f_login") : QStringLiteral("null"),

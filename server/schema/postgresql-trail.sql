@@ -34,10 +34,12 @@ create table if not exists :schema.tbSchema (
     f_version integer not null
 );
 
--- Which employee each clerk's login is. Written by the owner only (nelvo-admin login).
+-- Which employee each clerk's login is. Written by the owner only (nelvo-admin login, which
+-- checks that the employee exists); no key to tbZyda, so that reloading the employees (the
+-- demo data) keeps the pairs.
 create table if not exists :schema.tbLoginEmployee (
     f_login text not null primary key,
-    f_zybm varchar(20) not null references :schema.tbZyda (f_zybm)
+    f_zybm varchar(20) not null
 );
 
 -- A mapping names an existing area of its own kind and an existing storage area. NOT VALID:
@@ -135,35 +137,24 @@ $$;
 
 -- Statement trigger with the statement's old and new rows as transition tables: one insert
 -- for all rows of the statement. Arguments: the table's name as the trail shows it and its
--- key column ('' for the mapping table, whose key is kind/storage area). An update pairs
--- each row before with the row after of the same key; rows whose key changed are paired in
--- key order, which puts every key back as it was on restore.
+-- key column ('' for the mapping table, whose key is kind/storage area). The batch is looked
+-- up (or made) by a subquery that runs only when the statement changed a row. An update
+-- pairs each row before with the row after of the same key; rows whose key changed are
+-- paired in key order, which puts every key back as it was on restore.
 create or replace function :schema.nelvo_trail_statement() returns trigger
 language plpgsql security definer set search_path = pg_catalog, pg_temp as $$
-declare
-    batch bigint;
 begin
     if tg_op = 'INSERT' then
-        if not exists (select from new_rows) then
-            return null;
-        end if;
-        batch := :schema.nelvo_trail_batch();
         insert into :schema.tbAuditRow (f_batch, f_operation, f_table, f_key, f_after)
-        select batch, 'INSERT', tg_argv[0], :schema.nelvo_trail_key(r, tg_argv[1]), r::text
+        select (select :schema.nelvo_trail_batch()), 'INSERT', tg_argv[0],
+               :schema.nelvo_trail_key(r, tg_argv[1]), r::text
         from (select to_jsonb(n) as r from new_rows n) changed;
     elsif tg_op = 'DELETE' then
-        if not exists (select from old_rows) then
-            return null;
-        end if;
-        batch := :schema.nelvo_trail_batch();
         insert into :schema.tbAuditRow (f_batch, f_operation, f_table, f_key, f_before)
-        select batch, 'DELETE', tg_argv[0], :schema.nelvo_trail_key(r, tg_argv[1]), r::text
+        select (select :schema.nelvo_trail_batch()), 'DELETE', tg_argv[0],
+               :schema.nelvo_trail_key(r, tg_argv[1]), r::text
         from (select to_jsonb(o) as r from old_rows o) changed;
     else
-        if not exists (select from new_rows) then
-            return null;
-        end if;
-        batch := :schema.nelvo_trail_batch();
         insert into :schema.tbAuditRow (f_batch, f_operation, f_table, f_key, f_before, f_after)
         with before_rows as (
             select r, k, row_number() over (partition by k order by r::text) as n
@@ -181,12 +172,15 @@ begin
             from same_key where after_row is null),
         moved_to as (
             select after_row, k, row_number() over (order by k) as n
-            from same_key where before_row is null)
-        select batch, 'UPDATE', tg_argv[0], k, before_row::text, after_row::text
-        from same_key where before_row is not null and after_row is not null
-        union all
-        select batch, 'UPDATE', tg_argv[0], t.k, f.before_row::text, t.after_row::text
-        from moved_from f join moved_to t using (n);
+            from same_key where before_row is null),
+        paired as (
+            select k, before_row, after_row
+            from same_key where before_row is not null and after_row is not null
+            union all
+            select t.k, f.before_row, t.after_row from moved_from f join moved_to t using (n))
+        select (select :schema.nelvo_trail_batch()), 'UPDATE', tg_argv[0], k, before_row::text,
+               after_row::text
+        from paired;
     end if;
     return null;
 end

@@ -103,6 +103,7 @@ class UpgradeTest : public QObject {
 private slots:
     void firstSchemaOpensAfterInitWithNothingLost_data() { addBackendRows(); }
     void firstSchemaOpensAfterInitWithNothingLost();
+    void secondSchemaKeepsItsRowTrailOnPostgres();
 };
 
 void UpgradeTest::firstSchemaOpensAfterInitWithNothingLost()
@@ -163,6 +164,59 @@ void UpgradeTest::firstSchemaOpensAfterInitWithNothingLost()
     QCOMPARE(latest.size(), 1);
     QCOMPARE(latest[0].text, mapping);
     QCOMPARE(latest[0].rows.size(), 1);
+}
+
+void UpgradeTest::secondSchemaKeepsItsRowTrailOnPostgres()
+{
+    const QString backend = QString::fromLatin1(ScratchDatabase::Postgres);
+    if (const QString reason = ScratchDatabase::unavailableReason(backend); !reason.isEmpty())
+        QSKIP(qPrintable(reason));
+    ScratchDatabase database;
+    QString error;
+    QVERIFY2(database.create(backend, error), qPrintable(error));
+    // Version 2 wrote a batch per transaction from row triggers, its time in the session's
+    // time zone.
+    QFile schema(QStringLiteral(NELVO_OLD_SCHEMA_DIR "/postgresql-2.sql"));
+    QVERIFY(schema.open(QIODevice::ReadOnly));
+    const QByteArray script =
+        schema.readAll() +
+        "select set_config('nelvo.operator', '0001', true);\n"
+        "insert into tbZyda (f_zybm, f_zymc) values ('0001', '管理员');\n"
+        "insert into tbQyda (f_qybm, f_qymc, f_qylx) values ('A01', '一号', 'PICK');\n"
+        "update tbQyda set f_qymc = '改名' where f_qybm = 'A01';\n"
+        "select nelvo_batch_text('version 2 batch');\n";
+    PGconn* connection = PQconnectdb(database.database().toUtf8().constData());
+    PGresult* result = PQexec(connection, script.constData());
+    const bool written =
+        PQresultStatus(result) == PGRES_COMMAND_OK || PQresultStatus(result) == PGRES_TUPLES_OK;
+    error = QString::fromUtf8(PQerrorMessage(connection));
+    PQclear(result);
+    PQfinish(connection);
+    QVERIFY2(written, qPrintable(error));
+
+    QString output;
+    QCOMPARE(runAdmin({"--database", database.database(), "init"}, output), 0);
+    server::DataServerOptions options;
+    options.operatorCode = QStringLiteral("0001");
+    auto server = platform::DispatchRef<server::DataServer>::adopt(
+        server::DataServer::open(database.database(), options, &error));
+    QVERIFY2(server, qPrintable(error));
+    QList<server::TrailBatch> batches;
+    QVERIFY2(server->trail({}, batches, &error), qPrintable(error));
+    const auto old = std::find_if(batches.cbegin(), batches.cend(), [](const auto& batch) {
+        return batch.text == QLatin1String("version 2 batch");
+    });
+    QVERIFY(old != batches.cend());
+    QCOMPARE(old->operatorCode, "0001");
+    QCOMPARE(old->rows.size(), 2);
+    QCOMPARE(old->rows[1].operation + ' ' + old->rows[1].key, "UPDATE A01");
+    QVERIFY2(old->rows[1].before.contains("一号"), qPrintable(old->rows[1].before));
+
+    // Its restore is exact, and recorded by the new trail.
+    server::RestoreOutcome outcome;
+    QVERIFY2(server->restoreBatch(old->id, false, false, outcome, &error), qPrintable(error));
+    QVERIFY(outcome.restoreBatchId > old->id);
+    QCOMPARE(rowsOf(*server.get(), "select f_qybm from tbQyda"), QStringList());
 }
 
 QTEST_GUILESS_MAIN(UpgradeTest)

@@ -20,6 +20,10 @@ using platform::Variant;
 using server::sqlLiteral;
 namespace Ids = platform::CoorDisp;
 
+// A change of a recorded table: a batch without one leaves no batch in the trail.
+const char* const RecordedChange =
+    "insert into tbCCQyda (f_ccqybm, f_ccqymc) values ('S1', '一');\n";
+
 // Every test runs once per backend (the global data rows), each on a fresh database.
 class DataServerTest : public QObject {
     Q_OBJECT
@@ -264,7 +268,7 @@ void DataServerTest::batchWithoutStatementsChangesNothing_data()
 void DataServerTest::batchWithoutStatementsChangesNothing()
 {
     QFETCH(QString, text);
-    batch("insert into tbZyda (f_zybm, f_zymc) values ('0001', '张三');");
+    batch(QString(RecordedChange) + "insert into tbZyda (f_zybm, f_zymc) values ('0001', '张三');");
     Variant value(text);
     DispatchArguments arguments{DispatchArgument::byRef(value)};
     QCOMPARE(m_server->invoke(Ids::ExecuteBatch, arguments), Variant(true));
@@ -632,8 +636,9 @@ void DataServerTest::auditRecordsCommittedBatchesWithTheirOperator()
     QVERIFY2(opened, qPrintable(error));
     server::DataServer* first = opened.get();
 
-    const QString added = "insert into tbZyda (f_zybm, f_zymc) values ('1', '甲');";
-    const QString renamed = "update tbZyda set f_zymc = '乙' where f_zybm = '1';";
+    const QString added =
+        QString(RecordedChange) + "insert into tbZyda (f_zybm, f_zymc) values ('1', '甲');";
+    const QString renamed = "update tbCCQyda set f_ccqymc = '乙' where f_ccqybm = 'S1';";
     QVERIFY(ServerCall::executeBatch(first, added));
     QVERIFY(!ServerCall::executeBatch(first, added)); // duplicate key: rolled back
     QVERIFY(!ServerCall::executeBatch(first, "insert into tbNoSuchTable values (1);"));
@@ -698,6 +703,7 @@ void DataServerTest::auditKeepsTheTextExactly_data()
 void DataServerTest::auditKeepsTheTextExactly()
 {
     QFETCH(QString, text);
+    text.prepend(RecordedChange);
     batch(text);
     QCOMPARE(count("tbZyda"), 1);
     QList<server::TrailBatch> entries;
@@ -715,11 +721,10 @@ void DataServerTest::auditRowIsPartOfTheBatchTransaction()
     QVERIFY2(m_server->executeScript("drop table tbAuditRow; drop table tbAudit;", &error),
              qPrintable(error));
     Variant payload;
-    QVERIFY(!ServerCall::executeBatch(
-        m_server, "insert into tbZyda (f_zybm, f_zymc) values ('1', '甲');", &payload));
+    QVERIFY(!ServerCall::executeBatch(m_server, RecordedChange, &payload));
     QVERIFY2(payload.elements().value(0).toText().contains("tbaudit", Qt::CaseInsensitive),
              qPrintable(payload.elements().value(0).toText()));
-    QCOMPARE(count("tbZyda"), 0);
+    QCOMPARE(count("tbCCQyda"), 0);
 
     // Opening the database again creates the missing table.
     auto reopened = platform::DispatchRef<server::DataServer>::adopt(
@@ -731,9 +736,8 @@ void DataServerTest::auditRowIsPartOfTheBatchTransaction()
                                   .ownerBatches = true},
                                  &error));
     QVERIFY2(reopened, qPrintable(error));
-    QVERIFY(ServerCall::executeBatch(reopened.get(),
-                                     "insert into tbZyda (f_zybm, f_zymc) values ('1', '甲');"));
-    QCOMPARE(count("tbZyda"), 1);
+    QVERIFY(ServerCall::executeBatch(reopened.get(), RecordedChange));
+    QCOMPARE(count("tbCCQyda"), 1);
     QCOMPARE(count("tbAudit"), 1);
 }
 

@@ -3,6 +3,7 @@
 #include "AuditHistoryDialog.h"
 #include "BatchTextDialog.h"
 #include "OptionalDateEdit.h"
+#include "TrailBatchModel.h"
 #include "platform/ClientDataset.h"
 #include "platform/CoorDisp.h"
 #include "platform/MessageBox.h"
@@ -220,7 +221,7 @@ void AuditHistoryDialogTest::filters()
     QStringList shown; // on one line each
     for (const QString& text : std::as_const(texts))
         shown << text.simplified();
-    QCOMPARE(column(batchView(*dialog)->model(), 4), shown);
+    QCOMPARE(column(batchView(*dialog)->model(), TrailBatchModel::TextColumn), shown);
     QCOMPARE(dialog->findChild<QLabel*>("auditStatus")->text(),
              QStringLiteral("共 %1 批").arg(texts.size()));
     QVERIFY2(m_boxes.isEmpty(), qPrintable(m_boxes.value(0).text));
@@ -244,8 +245,8 @@ void AuditHistoryDialogTest::showsEachRowBeforeAndAfter()
     };
     // The newest batch is selected at once; its rows show below.
     QCOMPARE(dialog->selectedBatch()->text, Mapped);
-    QCOMPARE(batches->index(0, 2).data().toString(), "0002");
-    QCOMPARE(batches->index(0, 3).data().toInt(), 2);
+    QCOMPARE(batches->index(0, TrailBatchModel::OperatorColumn).data().toString(), "0002");
+    QCOMPARE(batches->index(0, TrailBatchModel::RowCountColumn).data().toInt(), 2);
     QCOMPARE(rowTexts(),
              QStringList({"新增|区域对照|PICK/W01||f_qylx=PICK, f_qybm=Z09, f_ccqybm=W01",
                           "新增|区域对照|PICK/W02||f_qylx=PICK, f_qybm=Z09, f_ccqybm=W02"}));
@@ -309,7 +310,7 @@ void AuditHistoryDialogTest::longBatchShowsItsSizeAndOpensWhole()
     QVERIFY(execute(*clerk.get(), batch));
 
     auto dialog = openDialog(owner.get());
-    const QModelIndex cell = batchView(*dialog)->model()->index(0, 4);
+    const QModelIndex cell = batchView(*dialog)->model()->index(0, TrailBatchModel::TextColumn);
     const QString shown = cell.data().toString();
     QVERIFY2(shown.size() < 400, qPrintable(shown.left(400)));
     QVERIFY2(shown.endsWith(QStringLiteral("（共 1,300,058 个字符）")),
