@@ -3,6 +3,7 @@
 #include "Console.h"
 #include "ExitStatus.h"
 #include "ServerSession.h"
+#include "TrailLines.h"
 #include "area/AreaModel.h"
 
 namespace admin {
@@ -58,12 +59,13 @@ int AuditLog::run(const AuditFilter& filter)
         return value.isNull() ? QString() : value.toText();
     };
     for (rows.first(); !rows.eof(); rows.next()) {
-        m_console.print(QStringLiteral("#%1 %2 operator %3")
-                            .arg(text("f_id"), text("f_time"), text("f_operator")));
+        m_console.print(
+            QStringLiteral("#%1 %2 operator %3")
+                .arg(text("f_id"), escapedField(text("f_time")), escapedField(text("f_operator"))));
         const QStringList lines = text("f_text").split(QLatin1Char('\n'));
         for (const QString& line : lines)
             if (!line.isEmpty())
-                m_console.print(QStringLiteral("    ") + line);
+                m_console.print(QStringLiteral("    ") + escapedField(line));
     }
     return ExitSuccess;
 }

@@ -67,6 +67,9 @@ struct DataServerOptions {
     // The PostgreSQL password, given to libpq apart from the URI; never stored or shown.
     // Empty: libpq finds one itself (~/.pgpass, PGPASSWORD, a service file) if it needs one.
     QString password = {};
+    // How long a client's query or batch may run on SQLite before it is stopped with a
+    // message (milliseconds), so that no query holds the database for the others.
+    int clientTimeLimit = 30000;
 };
 
 // The data server (ICoorDisp): runs the module's SQL texts on SQLite or PostgreSQL and
@@ -89,7 +92,7 @@ public:
     static constexpr int BatchRetries = 3;
 
     // The schema version this program writes and needs.
-    static constexpr int SchemaVersion = 2;
+    static constexpr int SchemaVersion = 3;
     static constexpr const char* MissingSchemaMessage =
         "数据库尚未初始化，请由管理员运行 nelvo-admin init";
 

@@ -115,4 +115,4 @@ create or replace trigger trail_tbkjqj after insert or update or delete on tbKjq
     for each row execute function nelvo_trail_row('tbKjqj', 'f_dqny');
 
 delete from tbSchema;
-insert into tbSchema (f_version) values (2);
+insert into tbSchema (f_version) values (3);
