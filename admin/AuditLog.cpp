@@ -3,6 +3,7 @@
 #include "Console.h"
 #include "ExitStatus.h"
 #include "ServerSession.h"
+#include "TrailLines.h"
 #include "area/AreaModel.h"
 
 namespace admin {
@@ -65,12 +66,14 @@ int AuditLog::run(const AuditFilter& filter)
     for (rows.first(); !rows.eof(); rows.next()) {
         const QString login = hasLogin ? text("f_login") : QString();
         m_console.print(QStringLiteral("#%1 %2 operator %3%4")
-                            .arg(text("f_id"), text("f_time"), text("f_operator"),
-                                 login.isEmpty() ? QString() : QStringLiteral(" login ") + login));
+                            .arg(text("f_id"), escapedField(text("f_time")),
+                                 escapedField(text("f_operator")),
+                                 login.isEmpty() ? QString()
+                                                 : QStringLiteral(" login ") + escapedField(login)));
         const QStringList lines = text("f_text").split(QLatin1Char('\n'));
         for (const QString& line : lines)
             if (!line.isEmpty())
-                m_console.print(QStringLiteral("    ") + line);
+                m_console.print(QStringLiteral("    ") + escapedField(line));
     }
     return ExitSuccess;
 }

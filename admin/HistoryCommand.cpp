@@ -25,15 +25,16 @@ int HistoryCommand::run(const AdminOptions& options, ServerSession& session, Con
         return ExitUsage;
     }
     for (const server::TrailBatch& batch : std::as_const(batches)) {
-        console.print(
-            QStringLiteral("#%1 %2 operator %3%4 (%5 row(s))")
-                .arg(batch.id)
-                .arg(batch.time, batch.operatorCode,
-                     batch.login.isEmpty() ? QString() : QStringLiteral(" login ") + batch.login)
-                .arg(batch.rows.size()));
+        console.print(QStringLiteral("#%1 %2 operator %3%4 (%5 row(s))")
+                          .arg(batch.id)
+                          .arg(escapedField(batch.time), escapedField(batch.operatorCode),
+                               batch.login.isEmpty()
+                                   ? QString()
+                                   : QStringLiteral(" login ") + escapedField(batch.login))
+                          .arg(batch.rows.size()));
         for (const QString& line : batch.text.split(QLatin1Char('\n')))
             if (!line.trimmed().isEmpty())
-                console.print(QStringLiteral("    | ") + line);
+                console.print(QStringLiteral("    | ") + escapedField(line));
         for (const server::TrailRow& row : batch.rows)
             console.print(QStringLiteral("    ") + trailRowLine(row));
     }

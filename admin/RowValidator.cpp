@@ -4,6 +4,8 @@
 #include "MappingRowValidator.h"
 #include "StorageAreaRowValidator.h"
 
+#include <algorithm>
+
 namespace admin {
 
 namespace {
@@ -71,74 +73,75 @@ void RowValidator::checkValues(AdminTable table, const QStringList& values, int 
     }
 }
 
-bool RowValidator::checkText(const QString& column, const QString& value, int maxLength, int line,
-                             QList<RowIssue>& issues)
+bool RowValidator::report(const QString& column, const QString& value,
+                          const RecordRules::Finding& finding, const QString& what, int line,
+                          QList<RowIssue>& issues)
 {
-    // Characters as the database counts them: a pair of surrogates is one.
-    qsizetype length = 0;
-    for (qsizetype i = 0; i < value.size(); ++i) {
-        const QChar c = value.at(i);
-        if (!c.isLowSurrogate())
-            ++length;
-        if (c.category() == QChar::Other_Control) {
-            issues.append({line, column,
-                           QStringLiteral("control character %1 at position %2")
-                               .arg(codePoint(c))
-                               .arg(i + 1)});
-            return false;
-        }
+    using RecordRules::Fault;
+    QString reason;
+    switch (finding.fault) {
+    case Fault::None:
+        return true;
+    case Fault::Empty:
+        reason = QStringLiteral("empty %1").arg(what);
+        break;
+    case Fault::Control:
+        reason = QStringLiteral("control character %1 at position %2")
+                     .arg(codePoint(finding.character))
+                     .arg(finding.position);
+        break;
+    case Fault::TooLong: {
+        // Characters as the database counts them: a pair of surrogates is one.
+        const qsizetype length =
+            value.size() -
+            std::count_if(value.cbegin(), value.cend(), [](QChar c) { return c.isLowSurrogate(); });
+        const int maxLength =
+            what == u"code" ? RecordRules::MaxCodeLength : RecordRules::MaxNameLength;
+        reason = QStringLiteral("%1 characters, at most %2 fit").arg(length).arg(maxLength);
+        break;
     }
-    if (length > maxLength) {
-        issues.append({line, column,
-                       QStringLiteral("%1 characters, at most %2 fit").arg(length).arg(maxLength)});
-        return false;
+    case Fault::Blank:
+        reason = QStringLiteral("code %1 contains a blank").arg(quotedValue(value));
+        break;
+    case Fault::Invisible:
+        reason = QStringLiteral("code %1 contains the invisible character %2 at position %3")
+                     .arg(quotedValue(value), codePoint(finding.character))
+                     .arg(finding.position);
+        break;
+    case Fault::LowerCase:
+        reason = QStringLiteral("code %1 contains the lower-case letter %2 at position %3")
+                     .arg(quotedValue(value), finding.character)
+                     .arg(finding.position);
+        break;
+    case Fault::FullWidth:
+        reason = QStringLiteral("code %1 contains the full-width character %2 at position %3")
+                     .arg(quotedValue(value), codePoint(finding.character))
+                     .arg(finding.position);
+        break;
     }
-    return true;
+    issues.append({line, column, reason});
+    return false;
 }
 
 bool RowValidator::checkCode(const QString& column, const QString& value, int line,
                              QList<RowIssue>& issues)
 {
-    if (value.trimmed().isEmpty()) {
-        issues.append({line, column, QStringLiteral("empty code")});
-        return false;
-    }
-    if (!checkText(column, value, MaxCodeLength, line, issues))
-        return false;
-    for (qsizetype i = 0; i < value.size(); ++i) {
-        const QChar c = value.at(i);
-        if (c == u' ') {
-            issues.append(
-                {line, column, QStringLiteral("code %1 contains a blank").arg(quotedValue(value))});
-            return false;
-        }
-        if (c.isSpace() || c.category() == QChar::Other_Format) {
-            issues.append({line, column,
-                           QStringLiteral("code %1 contains the invisible character %2 at "
-                                          "position %3")
-                               .arg(quotedValue(value), codePoint(c))
-                               .arg(i + 1)});
-            return false;
-        }
-    }
-    return true;
+    return report(column, value, RecordRules::checkCode(value), QStringLiteral("code"), line,
+                  issues);
 }
 
 bool RowValidator::checkName(const QString& column, const QString& value, int line,
                              QList<RowIssue>& issues)
 {
-    if (value.trimmed().isEmpty()) {
-        issues.append({line, column, QStringLiteral("empty name")});
-        return false;
-    }
-    return checkText(column, value, MaxNameLength, line, issues);
+    return report(column, value, RecordRules::checkName(value), QStringLiteral("name"), line,
+                  issues);
 }
 
 bool RowValidator::checkKind(const QString& column, const QString& value, int line,
                              QList<RowIssue>& issues)
 {
     static const QStringList keys = areaKindKeys();
-    if (keys.contains(value))
+    if (RecordRules::isKindKey(value))
         return true;
     issues.append({line, column,
                    QStringLiteral("kind %1 is none of %2")

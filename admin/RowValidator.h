@@ -1,6 +1,7 @@
 #pragma once
 
 #include "AdminTable.h"
+#include "area/RecordRules.h"
 
 #include <QList>
 #include <QString>
@@ -47,21 +48,18 @@ public:
     static void checkValues(AdminTable table, const QStringList& values, int line,
                             QList<RowIssue>& issues);
 
-    // Longest code and name the tables hold (characters).
-    static constexpr int MaxCodeLength = 20;
-    static constexpr int MaxNameLength = 60;
-
 protected:
-    // A value that reads back unchanged and fits: no control characters (NUL, tabs, line
-    // breaks), at most maxLength characters. True when it passed.
-    static bool checkText(const QString& column, const QString& value, int maxLength, int line,
-                          QList<RowIssue>& issues);
-    // A code: checkText, not empty after trimming, and nothing invisible inside (no blank
-    // of any kind, no format character such as U+200B), since the window takes a code back
+    // Appends the finding of RecordRules on value as an issue; true when there was none.
+    // what is "code" or "name".
+    static bool report(const QString& column, const QString& value,
+                       const RecordRules::Finding& finding, const QString& what, int line,
+                       QList<RowIssue>& issues);
+    // A code as RecordRules::checkCode has it: no control character, fits, not empty, and
+    // nothing invisible, lower-case or full-width inside, since the window takes a code back
     // from its display text at the first blank and a clerk cannot tell such codes apart.
     static bool checkCode(const QString& column, const QString& value, int line,
                           QList<RowIssue>& issues);
-    // A name: checkText and not empty after trimming.
+    // A name as RecordRules::checkName has it: fits, no control character, not empty.
     static bool checkName(const QString& column, const QString& value, int line,
                           QList<RowIssue>& issues);
     // An area kind: exactly one of the keys PICK, PUT, MPICK.

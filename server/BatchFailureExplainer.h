@@ -16,6 +16,10 @@ class Backend;
 // already, or the lost connection. Nothing is added when no cause is found.
 void explainBatchFailure(Backend& backend, const QString& batch, QStringList& errors);
 
+// For a batch PostgreSQL refused by a check of the rules of codes, names and kinds (SQLite's
+// own message is that line already): the rule broken. Nothing is added for another cause.
+void explainRuleRefusal(QStringList& errors);
+
 // For a failed query: the lost connection, when that is the cause.
 void explainQueryFailure(const Backend& backend, QStringList& errors);
 

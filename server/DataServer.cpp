@@ -91,11 +91,14 @@ DataServer* DataServer::open(const QString& database, const DataServerOptions& o
                                            needsPassword);
     } else {
         using Mode = SqliteBackend::Mode;
-        backend = SqliteBackend::open(database,
-                                      options.readOnly ? Mode::ReadOnly
-                                      : initialize     ? Mode::Create
-                                                       : Mode::Open,
-                                      error);
+        auto sqlite = SqliteBackend::open(database,
+                                          options.readOnly ? Mode::ReadOnly
+                                          : initialize     ? Mode::Create
+                                                           : Mode::Open,
+                                          error);
+        if (sqlite)
+            sqlite->setClientTimeLimit(std::chrono::milliseconds(options.clientTimeLimit));
+        backend = std::move(sqlite);
     }
     if (!backend)
         return nullptr;
@@ -328,6 +331,7 @@ Variant DataServer::executeBatch(DispatchArguments& arguments)
     }
     if (!ok) {
         explainBatchFailure(*m_backend, text, errors);
+        explainRuleRefusal(errors);
         batch.setValue(errorPayload(errors));
     }
     trace("ExecuteBatch", ok, text);

@@ -79,6 +79,9 @@ struct DataServerOptions {
     // The PostgreSQL password, given to libpq apart from the URI; never stored or shown.
     // Empty: libpq finds one itself (~/.pgpass, PGPASSWORD, a service file) if it needs one.
     QString password = {};
+    // How long a client's query or batch may run on SQLite before it is stopped with a
+    // message (milliseconds), so that no query holds the database for the others.
+    int clientTimeLimit = 30000;
 };
 
 // The data server (ICoorDisp): runs the module's SQL texts on SQLite or PostgreSQL and

@@ -1,9 +1,15 @@
 #include "SqliteBackend.h"
 
+#include "PrivateFiles.h"
+#include "SqliteClientLimits.h"
+#include "area/RecordRules.h"
+
 #include <QFile>
 #include <QUuid>
 #include <optional>
+#include <pwd.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
 namespace server {
 
@@ -156,6 +162,69 @@ QString uniqueToken()
     return QUuid::createUuid().toString(QUuid::WithoutBraces);
 }
 
+// The name of the OS user running this program (the trail's login on SQLite).
+QByteArray osUserName()
+{
+    if (const passwd* user = ::getpwuid(::geteuid()))
+        return QByteArray(user->pw_name);
+    return QByteArray::number(::geteuid());
+}
+
+QString timeLimitMessage(bool query, std::chrono::milliseconds limit)
+{
+    const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(limit).count();
+    return query ? QStringLiteral("查询运行超过 %1 秒，已被中止，请缩小查询的范围").arg(seconds)
+                 : QStringLiteral("批处理运行超过 %1 秒，已被中止").arg(seconds);
+}
+
+// The trail's batch row of the open transaction: its times, the session's operator and
+// login, and the transaction's token; nothing when it exists already.
+constexpr const char* MakeBatchStatement =
+    "insert into tbAudit (f_time, f_at, f_operator, f_login, f_text, f_txn) "
+    "values (strftime('%Y-%m-%d %H:%M:%S', 'now', 'localtime'), "
+    "strftime('%Y-%m-%d %H:%M:%S', 'now'), nelvo_operator(), nelvo_login(), '', nelvo_txn()) "
+    "on conflict (f_txn) do nothing";
+constexpr const char* FindBatchStatement = "select f_id from tbAudit where f_txn = nelvo_txn()";
+
+QString valueText(sqlite3_value* value)
+{
+    return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(value)),
+                             sqlite3_value_bytes(value));
+}
+
+// Why value breaks rule ("code", "name", "kind" or "text": only a text or null) of the
+// column called label; empty when it keeps it.
+QString ruleRefusal(const QByteArray& rule, const QString& label, sqlite3_value* value)
+{
+    if (sqlite3_value_type(value) == SQLITE_NULL)
+        return rule == "text" ? QString()
+                              : RecordRules::describe({RecordRules::Fault::Empty, {}, 0}, label);
+    if (sqlite3_value_type(value) != SQLITE_TEXT)
+        return QStringLiteral("%1必须是文本！").arg(label);
+    const QString text = valueText(value);
+    const QString shown = QStringLiteral("%1“%2”").arg(label, text);
+    if (rule == "code")
+        return RecordRules::describe(RecordRules::checkCode(text), shown);
+    if (rule == "name")
+        return RecordRules::describe(RecordRules::checkName(text), label);
+    if (rule == "kind" && !RecordRules::isKindKey(text))
+        return QStringLiteral("%1必须是 PICK、PUT 或 MPICK！").arg(shown);
+    return QString();
+}
+
+// Sets a flag for a scope.
+class FlagScope {
+public:
+    explicit FlagScope(bool& flag) : m_flag(flag), m_was(flag) { m_flag = true; }
+    ~FlagScope() { m_flag = m_was; }
+    FlagScope(const FlagScope&) = delete;
+    FlagScope& operator=(const FlagScope&) = delete;
+
+private:
+    bool& m_flag;
+    bool m_was;
+};
+
 // The authorizer stays set while a query or batch is prepared and run (a statement may be
 // prepared again when it runs); this scope takes it off again on every way out.
 class AuthorizerScope {
@@ -181,6 +250,10 @@ std::unique_ptr<SqliteBackend> SqliteBackend::open(const QString& path, Mode mod
 {
     sqlite3* db = nullptr;
     int flags = SQLITE_OPEN_FULLMUTEX;
+    // A new database is readable by its owner alone; SQLite gives its -wal and -shm the
+    // database's mode.
+    if (mode == Mode::Create && !createPrivateFile(path, error))
+        return nullptr;
     if (mode == Mode::ReadOnly)
         flags |= SQLITE_OPEN_READONLY;
     else
@@ -196,9 +269,10 @@ std::unique_ptr<SqliteBackend> SqliteBackend::open(const QString& path, Mode mod
     std::unique_ptr<SqliteBackend> backend(new SqliteBackend(db));
     backend->registerFunctions();
     QStringList errors;
-    const char* settings = mode == Mode::ReadOnly
-                               ? "pragma foreign_keys=on; pragma query_only=1"
-                               : "pragma foreign_keys=on; pragma journal_mode=wal";
+    const char* settings =
+        mode == Mode::ReadOnly
+            ? "pragma foreign_keys=on; pragma query_only=1"
+            : "pragma foreign_keys=on; pragma recursive_triggers=on; pragma journal_mode=wal";
     if (!backend->runPlain(settings, errors)) {
         if (error)
             *error = QStringLiteral("无法打开数据库文件 %1：%2").arg(path, errors.value(0));
@@ -209,20 +283,98 @@ std::unique_ptr<SqliteBackend> SqliteBackend::open(const QString& path, Mode mod
 
 void SqliteBackend::registerFunctions()
 {
+    m_login = osUserName();
     const auto text = [](sqlite3_context* context, int, sqlite3_value**) {
         const auto* value = static_cast<const QByteArray*>(sqlite3_user_data(context));
         sqlite3_result_text(context, value->constData(), int(value->size()), SQLITE_TRANSIENT);
     };
+    const auto token = [](sqlite3_context* context, int, sqlite3_value**) {
+        auto* value = static_cast<QByteArray*>(sqlite3_user_data(context));
+        if (value->isEmpty())
+            *value = uniqueToken().toUtf8();
+        sqlite3_result_text(context, value->constData(), int(value->size()), SQLITE_TRANSIENT);
+    };
     sqlite3_create_function_v2(m_db, "nelvo_operator", 0, SQLITE_UTF8, &m_operator, text, nullptr,
                                nullptr, nullptr);
-    sqlite3_create_function_v2(m_db, "nelvo_txn", 0, SQLITE_UTF8, &m_transaction, text, nullptr,
+    sqlite3_create_function_v2(m_db, "nelvo_login", 0, SQLITE_UTF8, &m_login, text, nullptr,
                                nullptr, nullptr);
+    sqlite3_create_function_v2(m_db, "nelvo_txn", 0, SQLITE_UTF8, &m_transaction, token, nullptr,
+                               nullptr, nullptr);
+    sqlite3_create_function_v2(m_db, "nelvo_batch", 0, SQLITE_UTF8, this, batchFunction, nullptr,
+                               nullptr, nullptr);
+    sqlite3_create_function_v2(m_db, "nelvo_check", 3, SQLITE_UTF8, this, checkFunction, nullptr,
+                               nullptr, nullptr);
+    const auto ended = [](void* backend) {
+        static_cast<SqliteBackend*>(backend)->transactionEnded();
+        return 0;
+    };
+    sqlite3_commit_hook(m_db, ended, this);
+    sqlite3_rollback_hook(
+        m_db, [](void* backend) { static_cast<SqliteBackend*>(backend)->transactionEnded(); },
+        this);
+}
+
+void SqliteBackend::transactionEnded()
+{
+    m_batch = 0;
+    m_transaction.clear();
+}
+
+void SqliteBackend::batchFunction(sqlite3_context* context, int, sqlite3_value**)
+{
+    auto* self = static_cast<SqliteBackend*>(sqlite3_user_data(context));
+    QString error;
+    if (!self->m_batch && !self->makeBatch(error)) {
+        sqlite3_result_error(context, error.toUtf8().constData(), -1);
+        return;
+    }
+    sqlite3_result_int64(context, self->m_batch);
+}
+
+bool SqliteBackend::makeBatch(QString& error)
+{
+    // The server's own statements, run while a client's statement runs.
+    const FlagScope serverStatement(m_serverStatement);
+    for (const char* sql : {MakeBatchStatement, FindBatchStatement}) {
+        Statement statement;
+        if (sqlite3_prepare_v2(m_db, sql, -1, &statement.handle, nullptr) != SQLITE_OK) {
+            error = lastMessage();
+            return false;
+        }
+        const int step = sqlite3_step(statement.handle);
+        if (step == SQLITE_ROW)
+            m_batch = sqlite3_column_int64(statement.handle, 0);
+        else if (step != SQLITE_DONE) {
+            error = lastMessage();
+            return false;
+        }
+    }
+    if (m_batch)
+        return true;
+    error = QStringLiteral("无法建立操作记录");
+    return false;
+}
+
+void SqliteBackend::checkFunction(sqlite3_context* context, int, sqlite3_value** values)
+{
+    const auto* self = static_cast<const SqliteBackend*>(sqlite3_user_data(context));
+    const QString refusal =
+        self->m_rulesChecked
+            ? ruleRefusal(QByteArray(reinterpret_cast<const char*>(sqlite3_value_text(values[0]))),
+                          valueText(values[1]), values[2])
+            : QString();
+    if (refusal.isEmpty())
+        sqlite3_result_int(context, 1);
+    else
+        sqlite3_result_error(context, refusal.toUtf8().constData(), -1);
 }
 
 int SqliteBackend::authorize(void* context, int action, const char* first, const char* second,
                              const char*, const char* trigger)
 {
     auto* self = static_cast<SqliteBackend*>(context);
+    if (self->m_serverStatement)
+        return SQLITE_OK;
     QString reason;
     if (action == SQLITE_TRANSACTION || action == SQLITE_SAVEPOINT)
         reason = QStringLiteral("批处理中不能包含事务控制语句");
@@ -241,9 +393,12 @@ QString SqliteBackend::clientRefusal(int action, const char* first, const char* 
     switch (action) {
     case SQLITE_READ:
     case SQLITE_SELECT:
-    case SQLITE_FUNCTION:
     case SQLITE_RECURSIVE:
         return {};
+    case SQLITE_FUNCTION:
+        if (SqliteClientLimits::mayCall(QByteArray(second ? second : "").toLower()))
+            return {};
+        return QStringLiteral("查询中不能使用函数 %1").arg(QString::fromUtf8(second));
     case SQLITE_INSERT:
     case SQLITE_UPDATE:
     case SQLITE_DELETE:
@@ -272,11 +427,18 @@ QString SqliteBackend::lastMessage() const
     return QString::fromUtf8(sqlite3_errmsg(m_db));
 }
 
+QString SqliteBackend::failure()
+{
+    m_batch = 0;
+    return m_refusal.isEmpty() ? lastMessage() : m_refusal;
+}
+
 bool SqliteBackend::runPlain(const char* sql, QStringList& errors)
 {
     char* message = nullptr;
     if (sqlite3_exec(m_db, sql, nullptr, nullptr, &message) == SQLITE_OK)
         return true;
+    m_batch = 0;
     errors = {message ? QString::fromUtf8(message) : lastMessage(), QString::fromUtf8(sql)};
     sqlite3_free(message);
     return false;
@@ -292,8 +454,11 @@ bool SqliteBackend::runQuery(const QString& sql, const QStringList& parameters, 
     bool anyStatement = false;
     m_refusal.clear();
     std::optional<AuthorizerScope> authorizer;
-    if (m_clientRules)
+    std::optional<SqliteClientLimits> limits;
+    if (m_clientRules) {
         authorizer.emplace(m_db, authorize, this);
+        limits.emplace(m_db, m_clientTimeLimit);
+    }
     QList<QByteArray> bound; // declared before the statement, so it outlives it
     while (next < end) {
         Statement statement;
@@ -302,7 +467,7 @@ bool SqliteBackend::runQuery(const QString& sql, const QStringList& parameters, 
         // reads the text in place instead of copying the rest of the batch each time.
         if (sqlite3_prepare_v2(m_db, begin, int(end - begin) + 1, &statement.handle, &next) !=
             SQLITE_OK) {
-            errors = {m_refusal.isEmpty() ? lastMessage() : m_refusal, statementText(begin, end)};
+            errors = {failure(), statementText(begin, end)};
             return false;
         }
         if (!statement.handle) // only blanks or comments remain
@@ -320,7 +485,9 @@ bool SqliteBackend::runQuery(const QString& sql, const QStringList& parameters, 
         }
         anyStatement = true;
         if (!readRows(statement.handle)) {
-            errors = {lastMessage(), statementText(begin, next)};
+            errors = {limits && limits->timedOut() ? timeLimitMessage(true, m_clientTimeLimit)
+                                                   : failure(),
+                      statementText(begin, next)};
             return false;
         }
     }
@@ -387,14 +554,16 @@ bool SqliteBackend::executeBatch(const QString& text, const BoundStatement* clos
     {
         m_refusal.clear();
         const AuthorizerScope authorizer(m_db, authorize, this);
+        std::optional<SqliteClientLimits> limits;
+        if (m_clientRules)
+            limits.emplace(m_db, m_clientTimeLimit);
         while (next < end) {
             Statement statement;
             const char* begin = next;
             const int prepared =
                 sqlite3_prepare_v2(m_db, begin, int(end - begin) + 1, &statement.handle, &next);
             if (prepared != SQLITE_OK) {
-                errors = {m_refusal.isEmpty() ? lastMessage() : m_refusal,
-                          statementText(begin, end)};
+                errors = {failure(), statementText(begin, end)};
                 failed = true;
                 break;
             }
@@ -404,7 +573,8 @@ bool SqliteBackend::executeBatch(const QString& text, const BoundStatement* clos
             while ((result = sqlite3_step(statement.handle)) == SQLITE_ROW) {
             }
             if (result != SQLITE_DONE) {
-                errors = {m_refusal.isEmpty() ? lastMessage() : m_refusal,
+                errors = {limits && limits->timedOut() ? timeLimitMessage(false, m_clientTimeLimit)
+                                                       : failure(),
                           statementText(begin, next)};
                 failed = true;
                 break;
@@ -423,7 +593,6 @@ bool SqliteBackend::executeBatch(const QString& text, const BoundStatement* clos
 
 bool SqliteBackend::begin(QStringList& errors)
 {
-    m_transaction = uniqueToken().toUtf8();
     return runPlain("begin immediate", errors);
 }
 
@@ -447,7 +616,7 @@ bool SqliteBackend::runBound(const BoundStatement& bound, QStringList& errors)
     if (sqlite3_prepare_v2(m_db, sql.constData(), int(sql.size()), &statement.handle, nullptr) !=
             SQLITE_OK ||
         !statement.handle) {
-        errors = {lastMessage(), bound.sql};
+        errors = {failure(), bound.sql};
         return false;
     }
     values = bindTexts(statement.handle, bound.parameters);
@@ -456,7 +625,7 @@ bool SqliteBackend::runBound(const BoundStatement& bound, QStringList& errors)
     }
     if (result == SQLITE_DONE)
         return true;
-    errors = {lastMessage(), bound.sql};
+    errors = {failure(), bound.sql};
     return false;
 }
 
@@ -502,7 +671,7 @@ bool SqliteBackend::initialize(const QString&, QStringList& errors)
     };
     if (!runScript(QStringLiteral(":/nelvo/server/schema/sqlite-tables.sql"), errors))
         return fail();
-    for (const char* column : {"f_txn", "f_login"}) {
+    for (const char* column : {"f_txn", "f_login", "f_at"}) {
         bool has = false;
         if (!hasColumn("tbAudit", column, errors, has))
             return fail();
@@ -518,6 +687,14 @@ bool SqliteBackend::initialize(const QString&, QStringList& errors)
         return fail();
     if (keys.rows.isEmpty() &&
         !runScript(QStringLiteral(":/nelvo/server/schema/sqlite-mapping-keys.sql"), errors))
+        return fail();
+    platform::DataTable counted;
+    if (!query(QStringLiteral("select 1 from sqlite_master where type = 'table' and "
+                              "lower(name) = 'tbauditrow' and sql like '%autoincrement%'"),
+               {}, counted, errors))
+        return fail();
+    if (!counted.rows.isEmpty() &&
+        !runScript(QStringLiteral(":/nelvo/server/schema/sqlite-trail-rows.sql"), errors))
         return fail();
     if (!runScript(QStringLiteral(":/nelvo/server/schema/sqlite-trail.sql"), errors) ||
         !runPlain("commit", errors))
@@ -536,7 +713,9 @@ bool SqliteBackend::executeUnchecked(const QString& text, QStringList& errors)
     // The pragma has no effect inside a transaction, so it brackets the batch.
     if (!runPlain("pragma foreign_keys=off", errors))
         return false;
+    m_rulesChecked = false;
     const bool ok = executeBatch(text, nullptr, errors);
+    m_rulesChecked = true;
     QStringList ignored;
     runPlain("pragma foreign_keys=on", ignored);
     return ok;
@@ -544,8 +723,10 @@ bool SqliteBackend::executeUnchecked(const QString& text, QStringList& errors)
 
 QString SqliteBackend::batchTextStatement() const
 {
-    return QStringLiteral("insert into tbAudit (f_time, f_operator, f_text, f_txn) "
-                          "select f_time, f_operator, $1, f_txn from vwTrailBatch where true "
+    return QStringLiteral("insert into tbAudit (f_time, f_at, f_operator, f_login, f_text, f_txn) "
+                          "values (strftime('%Y-%m-%d %H:%M:%S', 'now', 'localtime'), "
+                          "strftime('%Y-%m-%d %H:%M:%S', 'now'), nelvo_operator(), nelvo_login(), "
+                          "$1, nelvo_txn()) "
                           "on conflict (f_txn) do update set f_text = excluded.f_text");
 }
 

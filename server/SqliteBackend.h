@@ -2,15 +2,22 @@
 
 #include "Backend.h"
 
+#include <chrono>
 #include <memory>
 
 struct sqlite3;
+struct sqlite3_context;
+struct sqlite3_value;
 
 namespace server {
 
-// A SQLite database file: WAL journal, foreign keys enforced, and a busy timeout so that a
-// second process on the same file waits for a lock instead of failing at once. Registers
-// nelvo_operator() and nelvo_txn(), which the trail's triggers read.
+// A SQLite database file: WAL journal, foreign keys enforced, recursive triggers (so the
+// rows a REPLACE deletes are recorded), and a busy timeout so that a second process on the
+// same file waits for a lock instead of failing at once. A file it creates is 0600 in
+// folders it creates 0700. Registers the functions the trail's and the rules' triggers
+// call: nelvo_operator(), nelvo_login() (the OS user), nelvo_txn() (a token unique to the
+// open transaction), nelvo_batch() (the open transaction's trail batch, made by its first
+// call) and nelvo_check(rule, label, value) (RecordRules).
 class SqliteBackend : public Backend {
 public:
     enum class Mode { Open, Create, ReadOnly };
@@ -44,6 +51,8 @@ public:
 
     // How long a statement waits for another connection's lock.
     static constexpr int BusyTimeoutMilliseconds = 10000;
+    // How long a client's query or batch may run before it is stopped.
+    void setClientTimeLimit(std::chrono::milliseconds limit) { m_clientTimeLimit = limit; }
 
 private:
     explicit SqliteBackend(sqlite3* db) : m_db(db) {}
@@ -52,6 +61,16 @@ private:
     // The reason a client may not run action (empty: allowed).
     QString clientRefusal(int action, const char* first, const char* second) const;
     void registerFunctions();
+    static void batchFunction(sqlite3_context* context, int count, sqlite3_value** values);
+    static void checkFunction(sqlite3_context* context, int count, sqlite3_value** values);
+    // Makes the open transaction's batch row (unless there is one) and remembers its id.
+    bool makeBatch(QString& error);
+    // Forgets the batch and the token at the end of every transaction.
+    void transactionEnded();
+    // The message of the failure just met (what the guards refused first, or SQLite's own).
+    // A failed statement took back what it wrote, the batch row perhaps too: it is looked
+    // up again by the next change.
+    QString failure();
     bool runScript(const QString& resource, QStringList& errors);
     bool hasColumn(const char* table, const char* column, QStringList& errors, bool& has);
     // Steps through the statements of sql (parameters bound to the only one) and hands the
@@ -70,7 +89,12 @@ private:
     bool m_clientRules = false;
     QString m_refusal;
     QByteArray m_operator;
-    QByteArray m_transaction; // unique to the open transaction: the trail's batch key
+    QByteArray m_login;             // the OS user running this program
+    QByteArray m_transaction;       // unique to the open transaction: the trail's batch key
+    long long m_batch = 0;          // the open transaction's batch row (0: none yet)
+    bool m_serverStatement = false; // the server's own statement: no client rules
+    bool m_rulesChecked = true;     // off while old rows are written (executeUnchecked)
+    std::chrono::milliseconds m_clientTimeLimit{30000};
 };
 
 } // namespace server

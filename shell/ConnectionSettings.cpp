@@ -1,6 +1,7 @@
 #include "ConnectionSettings.h"
 
 #include "PostgresTarget.h"
+#include "server/PrivateFiles.h"
 
 #include <QSettings>
 
@@ -8,6 +9,15 @@ namespace {
 
 const QString DatabaseKey = QStringLiteral("connection/database");
 const QString OperatorKey = QStringLiteral("connection/operator");
+
+// Writes a setting, in a file and folder that only this user may read.
+void remember(const QString& key, const QString& value)
+{
+    QSettings settings;
+    settings.setValue(key, value);
+    settings.sync();
+    server::restrictToOwner(settings.fileName());
+}
 
 } // namespace
 
@@ -20,7 +30,7 @@ QString rememberedDatabase()
 
 void rememberDatabase(const QString& database)
 {
-    QSettings().setValue(DatabaseKey, databaseWithoutPassword(database));
+    remember(DatabaseKey, databaseWithoutPassword(database));
 }
 
 QString lastOperator()
@@ -30,7 +40,7 @@ QString lastOperator()
 
 void rememberOperator(const QString& code)
 {
-    QSettings().setValue(OperatorKey, code);
+    remember(OperatorKey, code);
 }
 
 } // namespace ConnectionSettings

@@ -6,8 +6,8 @@
 #include "OperatorLookup.h"
 #include "StartupErrors.h"
 #include "platform/MessageBox.h"
+#include "server/PrivateFiles.h"
 
-#include <QDir>
 #include <QFileInfo>
 
 DatabaseTarget ShellStartup::startupTarget(const ShellOptions& options)
@@ -42,7 +42,7 @@ bool ShellStartup::openDatabase(const ShellOptions& options, bool windowless)
     // The embedded default is created, with the demo warehouse, on first run.
     bool loadDemo = options.demo;
     if (target.createSchema && !QFileInfo::exists(target.database)) {
-        QDir().mkpath(QFileInfo(target.database).absolutePath());
+        server::makePrivateFolder(QFileInfo(target.database).absolutePath());
         loadDemo = true;
     }
     QString error;

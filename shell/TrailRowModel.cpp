@@ -2,6 +2,19 @@
 
 #include "TrailText.h"
 
+namespace {
+
+// A tooltip shows markup in a text that looks like it ("<b>" in a name): the value is
+// escaped, its lines kept.
+QString plainToolTip(const QString& text)
+{
+    return text.isEmpty()
+               ? QString()
+               : QStringLiteral("<p style='white-space:pre-wrap'>%1</p>").arg(text.toHtmlEscaped());
+}
+
+} // namespace
+
 void TrailRowModel::setRows(QList<server::TrailRow> rows)
 {
     beginResetModel();
@@ -34,9 +47,9 @@ QVariant TrailRowModel::data(const QModelIndex& index, int role) const
         return row.key;
     case BeforeColumn:
         // The tool tip shows the whole row as recorded.
-        return role == Qt::ToolTipRole ? row.before : TrailText::change(row).before;
+        return role == Qt::ToolTipRole ? plainToolTip(row.before) : TrailText::change(row).before;
     case AfterColumn:
-        return role == Qt::ToolTipRole ? row.after : TrailText::change(row).after;
+        return role == Qt::ToolTipRole ? plainToolTip(row.after) : TrailText::change(row).after;
     default:
         return {};
     }

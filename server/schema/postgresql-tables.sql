@@ -42,3 +42,43 @@ create table if not exists tbAudit (
 alter table tbAudit add column if not exists f_txn bigint;
 alter table tbAudit add column if not exists f_login text;
 create index if not exists ix_tbAudit_time on tbAudit (f_time);
+
+-- The rules of RecordRules (src/area/RecordRules.cpp), which the area dialog and the import
+-- keep: a code has no blank, control, format, lower-case or full-width character; a name
+-- has a character that is no blank and no control character; a kind is a key. The checks
+-- are added NOT VALID: rows stored before stay readable, new and changed rows are checked.
+-- Rows written in replica mode (the owner writing rows of an older program) pass.
+create or replace function nelvo_writes_old_rows() returns boolean
+language sql stable parallel safe as $$
+    select current_setting('session_replication_role') = 'replica'
+$$;
+create or replace function nelvo_is_code(code text) returns boolean
+language sql immutable parallel safe as $$
+    select code <> ''
+       and code !~ '[\x01-\x20\x7f-\xa0\u00ad\u0600-\u0605\u061c\u06dd\u070f\u1680\u180e\u2000-\u200f\u2028-\u202f\u205f-\u2064\u2066-\u206f\u3000\ufeff\ufff9-\ufffb\uff01-\uff5e\U000e0001-\U000e007f]'
+       and code !~ '[a-z]'
+       and code = upper(code)
+$$;
+create or replace function nelvo_is_name(name text) returns boolean
+language sql immutable parallel safe as $$
+    select name ~ '[^\x01-\x20\x7f-\xa0\u1680\u2000-\u200a\u2028\u2029\u202f\u205f\u3000]'
+       and name !~ '[\x01-\x1f\x7f-\x9f]'
+$$;
+alter table tbQyda drop constraint if exists ck_tbqyda_code;
+alter table tbQyda add constraint ck_tbqyda_code
+    check (nelvo_writes_old_rows() or nelvo_is_code(f_qybm)) not valid;
+alter table tbQyda drop constraint if exists ck_tbqyda_name;
+alter table tbQyda add constraint ck_tbqyda_name
+    check (nelvo_writes_old_rows() or (f_qymc is not null and nelvo_is_name(f_qymc))) not valid;
+alter table tbQyda drop constraint if exists ck_tbqyda_kind;
+alter table tbQyda add constraint ck_tbqyda_kind
+    check (nelvo_writes_old_rows() or f_qylx in ('PICK', 'PUT', 'MPICK')) not valid;
+alter table tbCCQyda drop constraint if exists ck_tbccqyda_code;
+alter table tbCCQyda add constraint ck_tbccqyda_code
+    check (nelvo_writes_old_rows() or nelvo_is_code(f_ccqybm)) not valid;
+alter table tbCCQyda drop constraint if exists ck_tbccqyda_name;
+alter table tbCCQyda add constraint ck_tbccqyda_name
+    check (nelvo_writes_old_rows() or (f_ccqymc is not null and nelvo_is_name(f_ccqymc))) not valid;
+alter table tbqydz drop constraint if exists ck_tbqydz_kind;
+alter table tbqydz add constraint ck_tbqydz_kind
+    check (nelvo_writes_old_rows() or f_qylx in ('PICK', 'PUT', 'MPICK')) not valid;

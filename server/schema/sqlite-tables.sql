@@ -35,15 +35,16 @@ create table if not exists tbKjqj (
     f_dqny char(6) not null check (length(f_dqny) <= 6)
 );
 -- The batches of the trail: one row per transaction that changed a recorded table (or ran
--- a client batch), with the database's time, the session's operator and the batch text.
--- f_txn tells the transaction that wrote the row; rows written before the row trail
--- existed have none (and only their text).
+-- a client batch), with the database's time (f_time local, f_at UTC), the session's
+-- operator, the OS user (f_login) and the batch text. f_txn tells the transaction that
+-- wrote the row; rows written before the row trail existed have none (and only their text).
 create table if not exists tbAudit (
     f_id integer primary key autoincrement,
     f_time varchar(19) not null,
     f_operator text not null,
     f_text text not null,
     f_txn text,
-    f_login text
+    f_login text,
+    f_at text
 );
 create index if not exists ix_tbAudit_time on tbAudit (f_time);

@@ -1,12 +1,14 @@
--- The trail written by the database itself (schema version 3). The server registers
--- nelvo_operator() (the session's operator) and nelvo_txn() (a token unique to the open
--- transaction) on every connection; a connection without them cannot change the
--- recorded tables at all.
+-- The trail written by the database itself, and the rules of the stored rows (schema
+-- version 3). The server registers on every connection the functions these triggers call
+-- (SqliteBackend.h): a connection without them cannot change the recorded tables at all.
+-- Each changed row costs one insert: the batch row of the transaction is made once, by
+-- nelvo_batch(), with the times, the operator and the login.
 create unique index if not exists ux_tbAudit_txn on tbAudit (f_txn);
 
 -- One row per changed row of a recorded table: the row before and after as JSON objects.
+-- (No autoincrement: rows of the trail are never deleted, and it costs a write per row.)
 create table if not exists tbAuditRow (
-    f_id integer primary key autoincrement,
+    f_id integer primary key,
     f_batch integer not null references tbAudit (f_id),
     f_operation varchar(6) not null,
     f_table varchar(20) not null,
@@ -20,116 +22,139 @@ create table if not exists tbSchema (
     f_version integer not null
 );
 
--- Values enter the JSON as text (a byte block a column may hold has no JSON form).
--- The batch row of the open transaction, made by its first recorded change.
-create view if not exists vwTrailBatch as
-select strftime('%Y-%m-%d %H:%M:%S', 'now', 'localtime') as f_time,
-       nelvo_operator() as f_operator, nelvo_txn() as f_txn;
+drop view if exists vwTrailBatch;
 
-create trigger if not exists trail_tbQyda_insert after insert on tbQyda begin
-    insert or ignore into tbAudit (f_time, f_operator, f_text, f_txn)
-        select f_time, f_operator, '', f_txn from vwTrailBatch;
+drop trigger if exists trail_tbQyda_insert;
+drop trigger if exists trail_tbQyda_update;
+drop trigger if exists trail_tbQyda_delete;
+drop trigger if exists rules_tbQyda_insert;
+drop trigger if exists rules_tbQyda_update;
+drop trigger if exists trail_tbCCQyda_insert;
+drop trigger if exists trail_tbCCQyda_update;
+drop trigger if exists trail_tbCCQyda_delete;
+drop trigger if exists rules_tbCCQyda_insert;
+drop trigger if exists rules_tbCCQyda_update;
+drop trigger if exists trail_tbqydz_insert;
+drop trigger if exists trail_tbqydz_update;
+drop trigger if exists trail_tbqydz_delete;
+drop trigger if exists rules_tbqydz_insert;
+drop trigger if exists rules_tbqydz_update;
+drop trigger if exists trail_tbKjqj_insert;
+drop trigger if exists trail_tbKjqj_update;
+drop trigger if exists trail_tbKjqj_delete;
+drop trigger if exists rules_tbKjqj_insert;
+drop trigger if exists rules_tbKjqj_update;
+
+-- New and changed values keep the rules of RecordRules (old rows stay as they are): a
+-- column of text holds text; codes without blanks or format characters, names and kinds
+-- as the import checks them. A mapping's codes name rows that exist (its keys).
+create trigger rules_tbQyda_insert before insert on tbQyda begin
+    select nelvo_check('code', '区域编码', new.f_qybm),
+           nelvo_check('name', '区域名称', new.f_qymc),
+           nelvo_check('kind', '区域类型', new.f_qylx);
+end;
+create trigger rules_tbQyda_update before update on tbQyda begin
+    select nelvo_check('code', '区域编码', new.f_qybm) where new.f_qybm is not old.f_qybm;
+    select nelvo_check('name', '区域名称', new.f_qymc) where new.f_qymc is not old.f_qymc;
+    select nelvo_check('kind', '区域类型', new.f_qylx) where new.f_qylx is not old.f_qylx;
+end;
+create trigger rules_tbCCQyda_insert before insert on tbCCQyda begin
+    select nelvo_check('code', '存储区域编码', new.f_ccqybm),
+           nelvo_check('name', '存储区域名称', new.f_ccqymc);
+end;
+create trigger rules_tbCCQyda_update before update on tbCCQyda begin
+    select nelvo_check('code', '存储区域编码', new.f_ccqybm) where new.f_ccqybm is not old.f_ccqybm;
+    select nelvo_check('name', '存储区域名称', new.f_ccqymc) where new.f_ccqymc is not old.f_ccqymc;
+end;
+create trigger rules_tbqydz_insert before insert on tbqydz begin
+    select nelvo_check('kind', '区域类型', new.f_qylx),
+           nelvo_check('text', '区域编码', new.f_qybm),
+           nelvo_check('text', '存储区域编码', new.f_ccqybm);
+end;
+create trigger rules_tbqydz_update before update on tbqydz begin
+    select nelvo_check('kind', '区域类型', new.f_qylx) where new.f_qylx is not old.f_qylx;
+    select nelvo_check('text', '区域编码', new.f_qybm) where new.f_qybm is not old.f_qybm;
+    select nelvo_check('text', '存储区域编码', new.f_ccqybm) where new.f_ccqybm is not old.f_ccqybm;
+end;
+create trigger rules_tbKjqj_insert before insert on tbKjqj begin
+    select nelvo_check('text', '会计期间', new.f_dqny);
+end;
+create trigger rules_tbKjqj_update before update on tbKjqj begin
+    select nelvo_check('text', '会计期间', new.f_dqny) where new.f_dqny is not old.f_dqny;
+end;
+
+-- Values enter the JSON as text (a byte block a column may hold has no JSON form).
+create trigger trail_tbQyda_insert after insert on tbQyda begin
     insert into tbAuditRow (f_batch, f_operation, f_table, f_key, f_before, f_after)
-        values ((select f_id from tbAudit where f_txn = nelvo_txn()), 'INSERT', 'tbQyda',
-                cast(new.f_qybm as text), null,
+        values (nelvo_batch(), 'INSERT', 'tbQyda', cast(new.f_qybm as text),
+                null,
                 json_object('f_qybm', cast(new.f_qybm as text), 'f_qymc', cast(new.f_qymc as text), 'f_qylx', cast(new.f_qylx as text)));
 end;
-create trigger if not exists trail_tbQyda_update after update on tbQyda begin
-    insert or ignore into tbAudit (f_time, f_operator, f_text, f_txn)
-        select f_time, f_operator, '', f_txn from vwTrailBatch;
+create trigger trail_tbQyda_update after update on tbQyda begin
     insert into tbAuditRow (f_batch, f_operation, f_table, f_key, f_before, f_after)
-        values ((select f_id from tbAudit where f_txn = nelvo_txn()), 'UPDATE', 'tbQyda',
-                cast(new.f_qybm as text),
+        values (nelvo_batch(), 'UPDATE', 'tbQyda', cast(new.f_qybm as text),
                 json_object('f_qybm', cast(old.f_qybm as text), 'f_qymc', cast(old.f_qymc as text), 'f_qylx', cast(old.f_qylx as text)),
                 json_object('f_qybm', cast(new.f_qybm as text), 'f_qymc', cast(new.f_qymc as text), 'f_qylx', cast(new.f_qylx as text)));
 end;
-create trigger if not exists trail_tbQyda_delete after delete on tbQyda begin
-    insert or ignore into tbAudit (f_time, f_operator, f_text, f_txn)
-        select f_time, f_operator, '', f_txn from vwTrailBatch;
+create trigger trail_tbQyda_delete after delete on tbQyda begin
     insert into tbAuditRow (f_batch, f_operation, f_table, f_key, f_before, f_after)
-        values ((select f_id from tbAudit where f_txn = nelvo_txn()), 'DELETE', 'tbQyda',
-                cast(old.f_qybm as text),
+        values (nelvo_batch(), 'DELETE', 'tbQyda', cast(old.f_qybm as text),
                 json_object('f_qybm', cast(old.f_qybm as text), 'f_qymc', cast(old.f_qymc as text), 'f_qylx', cast(old.f_qylx as text)),
                 null);
 end;
-
-create trigger if not exists trail_tbCCQyda_insert after insert on tbCCQyda begin
-    insert or ignore into tbAudit (f_time, f_operator, f_text, f_txn)
-        select f_time, f_operator, '', f_txn from vwTrailBatch;
+create trigger trail_tbCCQyda_insert after insert on tbCCQyda begin
     insert into tbAuditRow (f_batch, f_operation, f_table, f_key, f_before, f_after)
-        values ((select f_id from tbAudit where f_txn = nelvo_txn()), 'INSERT', 'tbCCQyda',
-                cast(new.f_ccqybm as text), null,
+        values (nelvo_batch(), 'INSERT', 'tbCCQyda', cast(new.f_ccqybm as text),
+                null,
                 json_object('f_ccqybm', cast(new.f_ccqybm as text), 'f_ccqymc', cast(new.f_ccqymc as text)));
 end;
-create trigger if not exists trail_tbCCQyda_update after update on tbCCQyda begin
-    insert or ignore into tbAudit (f_time, f_operator, f_text, f_txn)
-        select f_time, f_operator, '', f_txn from vwTrailBatch;
+create trigger trail_tbCCQyda_update after update on tbCCQyda begin
     insert into tbAuditRow (f_batch, f_operation, f_table, f_key, f_before, f_after)
-        values ((select f_id from tbAudit where f_txn = nelvo_txn()), 'UPDATE', 'tbCCQyda',
-                cast(new.f_ccqybm as text),
+        values (nelvo_batch(), 'UPDATE', 'tbCCQyda', cast(new.f_ccqybm as text),
                 json_object('f_ccqybm', cast(old.f_ccqybm as text), 'f_ccqymc', cast(old.f_ccqymc as text)),
                 json_object('f_ccqybm', cast(new.f_ccqybm as text), 'f_ccqymc', cast(new.f_ccqymc as text)));
 end;
-create trigger if not exists trail_tbCCQyda_delete after delete on tbCCQyda begin
-    insert or ignore into tbAudit (f_time, f_operator, f_text, f_txn)
-        select f_time, f_operator, '', f_txn from vwTrailBatch;
+create trigger trail_tbCCQyda_delete after delete on tbCCQyda begin
     insert into tbAuditRow (f_batch, f_operation, f_table, f_key, f_before, f_after)
-        values ((select f_id from tbAudit where f_txn = nelvo_txn()), 'DELETE', 'tbCCQyda',
-                cast(old.f_ccqybm as text),
-                json_object('f_ccqybm', cast(old.f_ccqybm as text), 'f_ccqymc', cast(old.f_ccqymc as text)), null);
-end;
-
-create trigger if not exists trail_tbqydz_insert after insert on tbqydz begin
-    insert or ignore into tbAudit (f_time, f_operator, f_text, f_txn)
-        select f_time, f_operator, '', f_txn from vwTrailBatch;
-    insert into tbAuditRow (f_batch, f_operation, f_table, f_key, f_before, f_after)
-        values ((select f_id from tbAudit where f_txn = nelvo_txn()), 'INSERT', 'tbqydz',
-                cast(new.f_qylx as text) || '/' || cast(new.f_ccqybm as text), null,
-                json_object('f_qylx', cast(new.f_qylx as text), 'f_qybm', cast(new.f_qybm as text),
-                            'f_ccqybm', cast(new.f_ccqybm as text)));
-end;
-create trigger if not exists trail_tbqydz_update after update on tbqydz begin
-    insert or ignore into tbAudit (f_time, f_operator, f_text, f_txn)
-        select f_time, f_operator, '', f_txn from vwTrailBatch;
-    insert into tbAuditRow (f_batch, f_operation, f_table, f_key, f_before, f_after)
-        values ((select f_id from tbAudit where f_txn = nelvo_txn()), 'UPDATE', 'tbqydz',
-                cast(new.f_qylx as text) || '/' || cast(new.f_ccqybm as text),
-                json_object('f_qylx', cast(old.f_qylx as text), 'f_qybm', cast(old.f_qybm as text),
-                            'f_ccqybm', cast(old.f_ccqybm as text)),
-                json_object('f_qylx', cast(new.f_qylx as text), 'f_qybm', cast(new.f_qybm as text),
-                            'f_ccqybm', cast(new.f_ccqybm as text)));
-end;
-create trigger if not exists trail_tbqydz_delete after delete on tbqydz begin
-    insert or ignore into tbAudit (f_time, f_operator, f_text, f_txn)
-        select f_time, f_operator, '', f_txn from vwTrailBatch;
-    insert into tbAuditRow (f_batch, f_operation, f_table, f_key, f_before, f_after)
-        values ((select f_id from tbAudit where f_txn = nelvo_txn()), 'DELETE', 'tbqydz',
-                cast(old.f_qylx as text) || '/' || cast(old.f_ccqybm as text),
-                json_object('f_qylx', cast(old.f_qylx as text), 'f_qybm', cast(old.f_qybm as text),
-                            'f_ccqybm', cast(old.f_ccqybm as text)),
+        values (nelvo_batch(), 'DELETE', 'tbCCQyda', cast(old.f_ccqybm as text),
+                json_object('f_ccqybm', cast(old.f_ccqybm as text), 'f_ccqymc', cast(old.f_ccqymc as text)),
                 null);
 end;
-
-create trigger if not exists trail_tbKjqj_insert after insert on tbKjqj begin
-    insert or ignore into tbAudit (f_time, f_operator, f_text, f_txn)
-        select f_time, f_operator, '', f_txn from vwTrailBatch;
+create trigger trail_tbqydz_insert after insert on tbqydz begin
     insert into tbAuditRow (f_batch, f_operation, f_table, f_key, f_before, f_after)
-        values ((select f_id from tbAudit where f_txn = nelvo_txn()), 'INSERT', 'tbKjqj',
-                cast(new.f_dqny as text), null, json_object('f_dqny', cast(new.f_dqny as text)));
+        values (nelvo_batch(), 'INSERT', 'tbqydz', cast(new.f_qylx as text) || '/' || cast(new.f_ccqybm as text),
+                null,
+                json_object('f_qylx', cast(new.f_qylx as text), 'f_qybm', cast(new.f_qybm as text), 'f_ccqybm', cast(new.f_ccqybm as text)));
 end;
-create trigger if not exists trail_tbKjqj_update after update on tbKjqj begin
-    insert or ignore into tbAudit (f_time, f_operator, f_text, f_txn)
-        select f_time, f_operator, '', f_txn from vwTrailBatch;
+create trigger trail_tbqydz_update after update on tbqydz begin
     insert into tbAuditRow (f_batch, f_operation, f_table, f_key, f_before, f_after)
-        values ((select f_id from tbAudit where f_txn = nelvo_txn()), 'UPDATE', 'tbKjqj',
-                cast(new.f_dqny as text), json_object('f_dqny', cast(old.f_dqny as text)), json_object('f_dqny', cast(new.f_dqny as text)));
+        values (nelvo_batch(), 'UPDATE', 'tbqydz', cast(new.f_qylx as text) || '/' || cast(new.f_ccqybm as text),
+                json_object('f_qylx', cast(old.f_qylx as text), 'f_qybm', cast(old.f_qybm as text), 'f_ccqybm', cast(old.f_ccqybm as text)),
+                json_object('f_qylx', cast(new.f_qylx as text), 'f_qybm', cast(new.f_qybm as text), 'f_ccqybm', cast(new.f_ccqybm as text)));
 end;
-create trigger if not exists trail_tbKjqj_delete after delete on tbKjqj begin
-    insert or ignore into tbAudit (f_time, f_operator, f_text, f_txn)
-        select f_time, f_operator, '', f_txn from vwTrailBatch;
+create trigger trail_tbqydz_delete after delete on tbqydz begin
     insert into tbAuditRow (f_batch, f_operation, f_table, f_key, f_before, f_after)
-        values ((select f_id from tbAudit where f_txn = nelvo_txn()), 'DELETE', 'tbKjqj',
-                cast(old.f_dqny as text), json_object('f_dqny', cast(old.f_dqny as text)), null);
+        values (nelvo_batch(), 'DELETE', 'tbqydz', cast(old.f_qylx as text) || '/' || cast(old.f_ccqybm as text),
+                json_object('f_qylx', cast(old.f_qylx as text), 'f_qybm', cast(old.f_qybm as text), 'f_ccqybm', cast(old.f_ccqybm as text)),
+                null);
+end;
+create trigger trail_tbKjqj_insert after insert on tbKjqj begin
+    insert into tbAuditRow (f_batch, f_operation, f_table, f_key, f_before, f_after)
+        values (nelvo_batch(), 'INSERT', 'tbKjqj', cast(new.f_dqny as text),
+                null,
+                json_object('f_dqny', cast(new.f_dqny as text)));
+end;
+create trigger trail_tbKjqj_update after update on tbKjqj begin
+    insert into tbAuditRow (f_batch, f_operation, f_table, f_key, f_before, f_after)
+        values (nelvo_batch(), 'UPDATE', 'tbKjqj', cast(new.f_dqny as text),
+                json_object('f_dqny', cast(old.f_dqny as text)),
+                json_object('f_dqny', cast(new.f_dqny as text)));
+end;
+create trigger trail_tbKjqj_delete after delete on tbKjqj begin
+    insert into tbAuditRow (f_batch, f_operation, f_table, f_key, f_before, f_after)
+        values (nelvo_batch(), 'DELETE', 'tbKjqj', cast(old.f_dqny as text),
+                json_object('f_dqny', cast(old.f_dqny as text)),
+                null);
 end;
 
 delete from tbSchema;

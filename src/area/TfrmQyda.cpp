@@ -3,6 +3,7 @@
 #include "area/AreaModel.h"
 #include "area/AreaModuleState.h"
 #include "area/AreaStatements.h"
+#include "area/RecordRules.h"
 #include "area/TFlatComboBox.h"
 #include "area/TFlatEdit.h"
 #include "area/TfrmArea.h"
@@ -206,21 +207,17 @@ void TfrmQyda::btnaddClick()
     // A refused window stores nothing: the refusal stops work on a period not carried forward.
     if (TfrmArea* window = areaWindow(); window && window->showRefusal())
         return;
-    if (edtbm->text().isEmpty()) {
-        showInformation(QStringLiteral("区域编码不能为空！"));
+    // The rules the import and the database keep; the edits' outer blanks are dropped.
+    const RecordRules::Finding code =
+        QydaMode == 0 ? RecordRules::checkCode(edtbm->text().trimmed()) : RecordRules::Finding();
+    if (code) {
+        showInformation(RecordRules::describe(code, QStringLiteral("区域编码")));
         edtbm->setFocus();
         return;
     }
-    if (edtmc->text().isEmpty()) {
-        showInformation(QStringLiteral("区域名称不能为空！"));
+    if (const RecordRules::Finding name = RecordRules::checkName(edtmc->text().trimmed())) {
+        showInformation(RecordRules::describe(name, QStringLiteral("区域名称")));
         edtmc->setFocus();
-        return;
-    }
-    // The code is taken back out of the node text up to its first blank, so a code with a
-    // blank inside would later be read as another area's code (and modify or delete it).
-    if (QydaMode == 0 && edtbm->text().trimmed().contains(QLatin1Char(' '))) {
-        showInformation(QStringLiteral("区域编码不能包含空格！"));
-        edtbm->setFocus();
         return;
     }
     const QString nodeText = DisplayText(edtbm->text().trimmed(), edtmc->text().trimmed());

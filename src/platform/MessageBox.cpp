@@ -96,6 +96,8 @@ int showMessageBox(WindowHandle owner, const QString& text, const QString& capti
         parent = ModuleApplication::mainWindow();
     QMessageBox box(qtIcon(icon), caption, text, qtButtons(buttons), parent);
     box.setObjectName(QStringLiteral("SystemMessageBox"));
+    // Texts come from the database (codes, names, batch texts): never read as markup.
+    box.setTextFormat(Qt::PlainText);
     if (buttons == MessageBoxButtons::Ok)
         box.setEscapeButton(QMessageBox::Ok);
     else if (buttons == MessageBoxButtons::OkCancel)

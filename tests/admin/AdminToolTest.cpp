@@ -251,7 +251,8 @@ void AdminToolTest::exportedTablesImportIntoAnEmptyDatabase()
 void AdminToolTest::exportIsOrderedAndFilteredByKind()
 {
     QString error;
-    QVERIFY(m_fixture->server()->executeScript(
+    // Rows an older program wrote (the database refuses a kind in lower case now).
+    QVERIFY(m_fixture->server()->executeUncheckedScript(
         "insert into tbQyda (f_qybm, f_qymc, f_qylx) values ('A00', '零', 'pick');\n"
         "insert into tbqydz (f_qylx, f_qybm, f_ccqybm) values ('PUT', 'B01', 'S01');\n",
         &error));
@@ -809,7 +810,8 @@ void AdminToolTest::exportNeverOverwritesTheDatabase()
 void AdminToolTest::exportReportsRowsImportRefuses()
 {
     QString error;
-    QVERIFY2(m_fixture->server()->executeScript(
+    // Rows an older program wrote (the database refuses them now).
+    QVERIFY2(m_fixture->server()->executeUncheckedScript(
                  "insert into tbQyda (f_qybm, f_qymc, f_qylx) values ('A07', null, 'PUT');\n"
                  "insert into tbQyda (f_qybm, f_qymc, f_qylx) values ('A08', '  ', 'mpick');\n"
                  "insert into tbCCQyda (f_ccqybm, f_ccqymc) values ('S05', '两\n行');\n"

@@ -35,8 +35,8 @@ private slots:
 
     void addStoresUpperCasedTrimmedAndAppendsToChosenRoot();
     void addRefusesCodeOfAnotherKind();
-    void addRefusesEmptyFields_data();
-    void addRefusesEmptyFields();
+    void addRefusesBrokenRules_data();
+    void addRefusesBrokenRules();
     void addKeepsQuotesLiteral();
     void addFailureShowsServerErrors();
     void addUpdatesTheOwningWindowsTree();
@@ -144,7 +144,7 @@ void AreaMaintenanceTest::addRefusesCodeOfAnotherKind()
     QCOMPARE(childTexts(m_window->rootNodes[2]), QStringList{QStringLiteral("M01 管理区")});
 }
 
-void AreaMaintenanceTest::addRefusesEmptyFields_data()
+void AreaMaintenanceTest::addRefusesBrokenRules_data()
 {
     QTest::addColumn<QString>("code");
     QTest::addColumn<QString>("name");
@@ -156,9 +156,18 @@ void AreaMaintenanceTest::addRefusesEmptyFields_data()
                              << QStringLiteral("区域名称不能为空！") << QStringLiteral("edtmc");
     QTest::newRow("neither") << QString() << QString() << QStringLiteral("区域编码不能为空！")
                              << QStringLiteral("edtbm");
+    // The rules the import and the database keep.
+    QTest::newRow("blank name") << QStringLiteral("C01") << QStringLiteral("　 ")
+                                << QStringLiteral("区域名称不能为空！") << QStringLiteral("edtmc");
+    QTest::newRow("zero-width space") << QStringLiteral("C01\u200B") << QStringLiteral("名")
+                                      << QStringLiteral("区域编码不能包含不可见字符（U+200B）！")
+                                      << QStringLiteral("edtbm");
+    QTest::newRow("full width") << QStringLiteral("Ｃ01") << QStringLiteral("名")
+                                << QStringLiteral("区域编码不能包含全角字符（Ｃ）！")
+                                << QStringLiteral("edtbm");
 }
 
-void AreaMaintenanceTest::addRefusesEmptyFields()
+void AreaMaintenanceTest::addRefusesBrokenRules()
 {
     QFETCH(QString, code);
     QFETCH(QString, name);
@@ -293,7 +302,8 @@ void AreaMaintenanceTest::modifyFailureKeepsDialogAndNode()
 void AreaMaintenanceTest::modifyKeepsStoredLowerCaseCode()
 {
     // Imports and other systems store codes in lower case.
-    QVERIFY(m_fixture->run(QStringLiteral("insert into tbQyda values ('a03', '小写区', 'PUT');")));
+    QVERIFY(
+        m_fixture->runOld(QStringLiteral("insert into tbQyda values ('a03', '小写区', 'PUT');")));
     m_window = m_fixture->newWindow();
     QTreeWidgetItem* node = findNode(*m_window, QStringLiteral("a03 小写区"));
     QVERIFY(node);
@@ -340,7 +350,7 @@ void AreaMaintenanceTest::changeThatChangedNothingIsAFailure()
     QFETCH(bool, modify);
     QFETCH(QString, node);
     if (!before.isEmpty()) {
-        QVERIFY(m_fixture->run(before));
+        QVERIFY(m_fixture->runOld(before));
         m_window = m_fixture->newWindow();
     }
     QTreeWidgetItem* item = findNode(*m_window, node);

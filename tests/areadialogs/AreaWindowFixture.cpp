@@ -63,6 +63,11 @@ bool AreaWindowFixture::run(const QString& sql)
     return m_server->executeScript(sql);
 }
 
+bool AreaWindowFixture::runOld(const QString& sql)
+{
+    return m_server->executeUncheckedScript(sql);
+}
+
 QList<QStringList> AreaWindowFixture::rows(const QString& sql, const QStringList& columns)
 {
     platform::Variant data;

@@ -31,6 +31,9 @@ public:
 
     // Runs a script directly on the database (not traced).
     bool run(const QString& sql);
+    // The same for rows an older program or another system wrote, which the database's
+    // rules refuse now (a kind or code in lower case).
+    bool runOld(const QString& sql);
     // The rows of a query as texts, through the data server.
     QList<QStringList> rows(const QString& sql, const QStringList& columns);
 

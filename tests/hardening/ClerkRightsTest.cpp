@@ -1,9 +1,14 @@
 // A clerk's own connection can do what the area window does and nothing else: every
 // attack is refused with the database's message and leaves the database as it was, and
 // what a clerk changes is recorded by the database itself.
+#include "AdminTool.h"
 #include "BackendRows.h"
 #include "ClerkConnection.h"
+#include "Console.h"
 #include "SessionFixture.h"
+#include "platform/ClientDataset.h"
+#include "platform/CoorDisp.h"
+#include "server/PrivateFiles.h"
 
 #include "../support/ScratchPostgres.h"
 #include "platform/CoorDisp.h"
@@ -11,7 +16,13 @@
 
 #include <QCryptographicHash>
 #include <QUrl>
+#include <QBuffer>
+#include <QProcess>
 #include <QtTest>
+#include <ctime>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -36,6 +47,34 @@ QStringList rowsOf(server::DataServer& server, const QString& sql)
     return rows;
 }
 
+// The areas and mappings, "a|b|c" each, sorted.
+QStringList storedRows(server::DataServer& server)
+{
+    platform::Variant data;
+    platform::DispatchArguments arguments{
+        platform::DispatchArgument::byValue(
+            QStringLiteral("select f_qybm as a, f_qymc as b, f_qylx as c from tbQyda union all "
+                           "select f_qylx, f_qybm, f_ccqybm from tbqydz")),
+        platform::DispatchArgument::byRef(data)};
+    if (!server.invoke(platform::CoorDisp::QueryData, arguments).toBool())
+        return {QStringLiteral("<query failed>")};
+    platform::ClientDataset rows;
+    rows.loadPacket(data);
+    QStringList lines;
+    for (rows.first(); !rows.eof(); rows.next())
+        lines << rows.fieldText("a") + '|' + rows.fieldText("b") + '|' + rows.fieldText("c");
+    lines.sort();
+    return lines;
+}
+
+// The mode bits of a file (0600, ...); -1 when it is missing.
+int modeOf(const QString& path)
+{
+    struct stat status;
+    return ::stat(QFile::encodeName(path).constData(), &status) == 0 ? int(status.st_mode & 0777)
+                                                                     : -1;
+}
+
 } // namespace
 
 class ClerkRightsTest : public QObject {
@@ -55,6 +94,13 @@ private slots:
     void unpairedLoginChangesNothing();
     void batchTextIsSetOnceBoundedAndOnlyWithRows();
     void clerkRoleIsPerDatabase();
+    // The embedded database (and the rules of stored rows on both databases).
+    void replacedRowsAreRecordedAndRestored_data();
+    void replacedRowsAreRecordedAndRestored();
+    void clientStatementsAreBounded();
+    void embeddedFilesAreTheOwnersAlone();
+    void trailRecordsTheLoginAndUtcTime();
+    void printedTrailCannotBeForged();
 
 private:
     bool connect(ClerkConnection& connection, const QString& backend);
@@ -145,6 +191,40 @@ void ClerkRightsTest::attackIsRefusedAndChangesNothing_data()
         {"set the batch text before the server", Postgres, false,
          QStringLiteral("INSERT INTO tbQyda (f_qybm, f_qymc, f_qylx) VALUES ('Z01', 'z', "
                         "'PICK'); SELECT nelvo_batch_text('恢复批次 21')")},
+        // What the area dialog and the import refuse (RecordRules), the database refuses.
+        {"code with a trailing blank", nullptr, false,
+         QStringLiteral("insert into tbqyda(f_qybm,f_qymc,f_qylx) values('A05 ','五','PICK')")},
+        {"code in lower case beside its twin", nullptr, false,
+         QStringLiteral("insert into tbqyda(f_qybm,f_qymc,f_qylx) values('a01','小写','PICK')")},
+        {"full-width code", nullptr, false,
+         QStringLiteral("insert into tbqyda(f_qybm,f_qymc,f_qylx) values('Ａ01','全角','PICK')")},
+        {"code with a zero-width space", nullptr, false,
+         QStringLiteral(
+             "insert into tbqyda(f_qybm,f_qymc,f_qylx) values('A01\u200B','零宽','PICK')")},
+        {"kind in lower case", nullptr, false,
+         QStringLiteral("insert into tbqyda(f_qybm,f_qymc,f_qylx) values('A06','六','pick')")},
+        {"unknown kind", nullptr, false,
+         QStringLiteral("insert into tbqyda(f_qybm,f_qymc,f_qylx) values('A06','六','HACK')")},
+        {"empty name", nullptr, false,
+         QStringLiteral("insert into tbqyda(f_qybm,f_qymc,f_qylx) values('A06','','PICK')")},
+        {"no name", nullptr, false,
+         QStringLiteral("insert into tbqyda(f_qybm,f_qymc,f_qylx) values('A06',null,'PICK')")},
+        {"name made blank", nullptr, false,
+         QStringLiteral("update tbqyda set f_qymc='　' where f_qybm='A01'")},
+        {"mapping through a kind in lower case", nullptr, false,
+         QStringLiteral("insert into tbqydz(f_qylx,f_qybm,f_ccqybm) values('pick','A01','S01')")},
+        {"mapping through an unknown kind", nullptr, false,
+         QStringLiteral("insert into tbqydz(f_qylx,f_qybm,f_ccqybm) values('HACK','A01','S01')")},
+        // A text column takes text only; a query calls only the functions a query needs.
+        {"blob key", Sqlite, false,
+         QStringLiteral("insert into tbqyda values (X'413039', '九', 'PICK')")},
+        {"blob kind by update", Sqlite, false,
+         QStringLiteral("update tbqyda set f_qylx = X'5055' where f_qybm='B01'")},
+        {"tokenizer pointer", Sqlite, true, QStringLiteral("select fts3_tokenizer('simple')")},
+        {"batch made through a query", Sqlite, true, QStringLiteral("select nelvo_batch()")},
+        {"text beyond the length bound", Sqlite, true,
+         QStringLiteral("with recursive r(s, n) as (select 'x', 0 union all "
+                        "select s || s, n + 1 from r where n < 21) select max(length(s)) from r")},
     };
     for (const auto& attack : attacks)
         for (const char* backend : {Sqlite, Postgres})
@@ -401,6 +481,212 @@ void ClerkRightsTest::clerkRoleIsPerDatabase()
     QVERIFY2(error.contains("--adopt-clerk-role"), qPrintable(error));
     shared.adoptClerkRole = true;
     QVERIFY2(initialize(third.database(), shared, error), qPrintable(error));
+}
+
+void ClerkRightsTest::replacedRowsAreRecordedAndRestored_data()
+{
+    QTest::addColumn<QString>("backend");
+    QTest::addColumn<QString>("batch");
+    const struct {
+        const char* name;
+        const char* backend; // nullptr: both
+        const char* batch;
+    } batches[] = {
+        {"insert or replace", Sqlite,
+         "insert or replace into tbqydz(f_qylx,f_qybm,f_ccqybm) values('PICK','A02','S01')"},
+        {"replace", Sqlite, "replace into tbqyda(f_qybm,f_qymc,f_qylx) values('B01','改名','PUT')"},
+        {"update or replace", Sqlite,
+         "update or replace tbqydz set f_ccqybm='S01' where f_ccqybm='S02'"},
+        {"upsert", nullptr,
+         "insert into tbqydz(f_qylx,f_qybm,f_ccqybm) values('PICK','A02','S01') "
+         "on conflict (f_qylx, f_ccqybm) do update set f_qybm = excluded.f_qybm"},
+    };
+    for (const auto& batch : batches)
+        for (const char* backend : {Sqlite, Postgres})
+            if (!batch.backend || qstrcmp(batch.backend, backend) == 0)
+                QTest::addRow("%s: %s", backend, batch.name)
+                    << QString::fromLatin1(backend) << QString::fromUtf8(batch.batch);
+}
+
+void ClerkRightsTest::replacedRowsAreRecordedAndRestored()
+{
+    QFETCH(QString, backend);
+    QFETCH(QString, batch);
+    ClerkConnection connection;
+    if (!connect(connection, backend))
+        QSKIP("no database");
+    const QStringList before = storedRows(connection.owner());
+    QCOMPARE(runAsClient(connection.clerk(), batch), QStringList());
+    QVERIFY(storedRows(connection.owner()) != before);
+
+    // Every row the batch took away comes back with its restore.
+    server::TrailFilter newest;
+    newest.limit = 1;
+    QList<server::TrailBatch> batches;
+    QString error;
+    QVERIFY2(connection.owner().trail(newest, batches, &error), qPrintable(error));
+    QCOMPARE(batches.size(), 1);
+    server::RestoreOutcome outcome;
+    QVERIFY2(connection.owner().restoreBatch(batches[0].id, false, false, outcome, &error),
+             qPrintable(error + outcome.conflicts.join('\n')));
+    QCOMPARE(storedRows(connection.owner()), before);
+}
+
+void ClerkRightsTest::clientStatementsAreBounded()
+{
+    ClerkConnection connection;
+    if (!connect(connection, QString::fromLatin1(Sqlite)))
+        QSKIP("no database");
+    server::DataServerOptions options;
+    options.operatorCode = QStringLiteral("0002");
+    options.clientTimeLimit = 300;
+    QString error;
+    auto clerk = platform::DispatchRef<server::DataServer>::adopt(
+        server::DataServer::open(connection.database(), options, &error));
+    QVERIFY2(clerk, qPrintable(error));
+    const QString before = connection.dump();
+
+    const QString endless =
+        QStringLiteral("with recursive r(n) as (select 1 union all select n + 1 from r) ");
+    QStringList errors = runAsClient(*clerk.get(), endless + "select count(*) from r", true);
+    QVERIFY2(errors.value(0).startsWith(QStringLiteral("查询运行超过")),
+             qPrintable(errors.join('\n')));
+    errors = runAsClient(*clerk.get(), "insert into tbqyda(f_qybm,f_qymc,f_qylx) " + endless +
+                                           "select 'Z' || n, 'z', 'PICK' from r");
+    QVERIFY2(errors.value(0).startsWith(QStringLiteral("批处理运行超过")),
+             qPrintable(errors.join('\n')));
+    QCOMPARE(connection.dump(), before);
+
+    // The bounds are the client's: the batch's whole text, longer than a client's text may
+    // be, is still recorded, and the next query runs.
+    const QString rename = QStringLiteral("update tbqyda set f_qymc='改名' where f_qybm='A01';\n");
+    const QString longBatch = rename.repeated(30000);
+    QCOMPARE(runAsClient(*clerk.get(), longBatch), QStringList());
+    QList<server::TrailBatch> batches;
+    server::TrailFilter newest;
+    newest.limit = 1;
+    QVERIFY2(connection.owner().trail(newest, batches, &error), qPrintable(error));
+    QCOMPARE(batches.value(0).text.size(), longBatch.size());
+    QCOMPARE(runAsClient(*clerk.get(), "select count(*) from tbqyda", true), QStringList());
+}
+
+void ClerkRightsTest::embeddedFilesAreTheOwnersAlone()
+{
+    QTemporaryDir folder;
+    // A folder others may enter, as a home folder often is: the files guard themselves.
+    QVERIFY(QFile::setPermissions(
+        folder.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
+                           QFileDevice::ReadOther | QFileDevice::ExeOther));
+    const QString database = folder.filePath(QStringLiteral("demo.sqlite"));
+    server::DataServerOptions options;
+    options.operatorCode = QStringLiteral("0001");
+    options.createSchema = true;
+    QString error;
+    auto server = platform::DispatchRef<server::DataServer>::adopt(
+        server::DataServer::open(database, options, &error));
+    QVERIFY2(server, qPrintable(error));
+    QVERIFY2(server->loadDemoData(&error), qPrintable(error));
+    QCOMPARE(modeOf(database), 0600);
+    QCOMPARE(modeOf(database + "-wal"), 0600);
+    QCOMPARE(modeOf(database + "-shm"), 0600);
+    // The shell's data folder, made with its parents.
+    const QString dataFolder = folder.filePath(QStringLiteral("share/nelvo"));
+    QVERIFY(server::makePrivateFolder(dataFolder, &error));
+    QCOMPARE(modeOf(dataFolder), 0700);
+    QCOMPARE(modeOf(folder.filePath(QStringLiteral("share"))), 0700);
+
+    if (::geteuid() != 0)
+        QSKIP("reading as a second user of the machine needs root (to create that user)");
+    const QString probe = QStringLiteral("nelvo-probe");
+    QProcess::execute(QStringLiteral("useradd"), {"--system", "--no-create-home", probe});
+    QCOMPARE(QProcess::execute(QStringLiteral("id"), {probe}), 0);
+    const auto readsAs = [&probe](const QString& path) {
+        QProcess cat;
+        cat.start(QStringLiteral("runuser"), {"-u", probe, "--", "cat", path});
+        return cat.waitForFinished(10000) && cat.exitCode() == 0;
+    };
+    QVERIFY(!readsAs(database));
+    QVERIFY(!readsAs(database + "-wal"));
+    // The check itself can tell: a file others may read is read.
+    const QString open = folder.filePath(QStringLiteral("open.txt"));
+    QFile file(open);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("x");
+    file.close();
+    QVERIFY(file.setPermissions(QFileDevice::ReadOwner | QFileDevice::ReadOther));
+    QVERIFY(readsAs(open));
+}
+
+void ClerkRightsTest::trailRecordsTheLoginAndUtcTime()
+{
+    ClerkConnection connection;
+    if (!connect(connection, QString::fromLatin1(Sqlite)))
+        QSKIP("no database");
+    // The clerk's clock reads a zone far from UTC.
+    const QByteArray zone = qgetenv("TZ");
+    qputenv("TZ", "Asia/Kathmandu");
+    ::tzset();
+    const QStringList errors = runAsClient(
+        connection.clerk(), QStringLiteral("update tbqyda set f_qymc='改名' where f_qybm='A01'"));
+    qputenv("TZ", zone);
+    if (zone.isEmpty())
+        qunsetenv("TZ");
+    ::tzset();
+    QCOMPARE(errors, QStringList());
+
+    platform::Variant data;
+    platform::DispatchArguments arguments{
+        platform::DispatchArgument::byValue(
+            QStringLiteral("select f_login, f_at from tbAudit order by f_id desc limit 1")),
+        platform::DispatchArgument::byRef(data)};
+    QVERIFY(connection.owner().invoke(platform::CoorDisp::QueryData, arguments).toBool());
+    platform::ClientDataset batch;
+    batch.loadPacket(data);
+    const passwd* user = ::getpwuid(::geteuid());
+    QVERIFY(user);
+    QCOMPARE(batch.fieldText("f_login"), QString::fromLocal8Bit(user->pw_name));
+    QDateTime at = QDateTime::fromString(batch.fieldText("f_at"), "yyyy-MM-dd hh:mm:ss");
+    at.setTimeZone(QTimeZone::utc());
+    QVERIFY2(qAbs(at.secsTo(QDateTime::currentDateTimeUtc())) < 120,
+             qPrintable(batch.fieldText("f_at")));
+}
+
+void ClerkRightsTest::printedTrailCannotBeForged()
+{
+    ClerkConnection connection;
+    if (!connect(connection, QString::fromLatin1(Sqlite)))
+        QSKIP("no database");
+    // An operator code and a batch text that would print lines of their own.
+    QString error;
+    const auto forger = connection.connectClerk(
+        QStringLiteral("0002\n#999 2026-12-31 23:59:59 operator 0001 (0 row(s))"), error);
+    QVERIFY2(forger, qPrintable(error));
+    const QString batch = QStringLiteral("update tbqyda set f_qymc='改名' where f_qybm='A01'; "
+                                         "--\r#998 forged\u2028#997 forged\u202E");
+    QCOMPARE(runAsClient(*forger.get(), batch), QStringList());
+
+    QByteArray out;
+    QByteArray err;
+    QBuffer outBuffer(&out);
+    QBuffer errBuffer(&err);
+    outBuffer.open(QIODevice::WriteOnly);
+    errBuffer.open(QIODevice::WriteOnly);
+    admin::Console console(outBuffer, errBuffer);
+    for (const char* command : {"history", "audit"}) {
+        out.clear();
+        outBuffer.seek(0);
+        QCOMPARE(admin::AdminTool(console).run(
+                     {"nelvo-admin", "--database", connection.database(), command}),
+                 0);
+        const QString printed = QString::fromUtf8(out);
+        QList<server::TrailBatch> batches;
+        QVERIFY2(connection.owner().trail({}, batches, &error), qPrintable(error));
+        const QStringList headers =
+            printed.split('\n').filter(QRegularExpression(QStringLiteral("^#")));
+        QCOMPARE(headers.size(), batches.size());
+        for (const QChar c : {QChar(u'\r'), QChar(0x2028), QChar(0x202E)})
+            QVERIFY2(!printed.contains(c), command);
+    }
 }
 
 QTEST_GUILESS_MAIN(ClerkRightsTest)

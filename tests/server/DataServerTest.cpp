@@ -128,9 +128,10 @@ void DataServerTest::batch(const QString& sql)
 
 void DataServerTest::queryReturnsTypedRowsAndNulls()
 {
-    batch("insert into tbQyda (f_qybm, f_qymc, f_qylx) values ('A02', '二号', 'PICK');"
-          "insert into tbQyda (f_qybm, f_qymc, f_qylx) values ('A01', null, 'PUT');");
-    const platform::DataTable table = rows("select f_qybm, f_qymc from tbQyda order by f_qybm");
+    batch("insert into tbXtcs (f_Csmc, f_csz) values ('A02', '二号');"
+          "insert into tbXtcs (f_Csmc, f_csz) values ('A01', null);");
+    const platform::DataTable table =
+        rows("select f_Csmc as f_qybm, f_csz as f_qymc from tbXtcs order by 1");
     QCOMPARE(table.columns, QStringList({"f_qybm", "f_qymc"}));
     QCOMPARE(table.rows.size(), 2);
     QCOMPARE(table.rows[0][0], Variant("A01"));
@@ -192,14 +193,16 @@ void DataServerTest::quotesNullsAndLongChineseTextRoundTrip()
     const QString longValue = QString("系统参数的很长的值，").repeated(20);
     QCOMPARE(longValue.size(), 200);
     batch(QString("insert into tbQyda (f_qybm, f_qymc, f_qylx) values ('Q1', %1, 'PICK');"
-                  "insert into tbQyda (f_qybm, f_qymc, f_qylx) values ('Q2', %2, null);"
-                  "insert into tbXtcs (f_Csmc, f_csz) values ('long', %3);")
+                  "insert into tbQyda (f_qybm, f_qymc, f_qylx) values ('Q2', %2, 'PUT');"
+                  "insert into tbXtcs (f_Csmc, f_csz) values ('long', %3);"
+                  "insert into tbXtcs (f_Csmc, f_csz) values ('null', null);")
               .arg(sqlLiteral(quoted), sqlLiteral(longName), sqlLiteral(longValue)));
     const platform::DataTable table = rows("select f_qymc, f_qylx from tbQyda order by f_qybm");
     QCOMPARE(table.rows[0][0].toText(), quoted);
     QCOMPARE(table.rows[1][0].toText(), longName);
-    QVERIFY(table.rows[1][1].isNull());
-    QCOMPARE(rows("select f_csz from tbXtcs").rows[0][0].toText(), longValue);
+    const platform::DataTable parameters = rows("select f_csz from tbXtcs order by f_id");
+    QCOMPARE(parameters.rows[0][0].toText(), longValue);
+    QVERIFY(parameters.rows[1][0].isNull());
 
     const QString huge = QString("汉字'").repeated(5000);
     QCOMPARE(rows("select " + sqlLiteral(huge) + " as t").rows[0][0].toText(), huge);
