@@ -13,7 +13,17 @@ namespace admin {
 //   nelvo-admin [--database PATH|URI] <command> [words] [options]
 // Options may stand before or after the command; each means one thing for a command.
 struct AdminOptions {
-    enum class Command { Help, Export, Import, Audit, CarryForward, Init, History, Restore };
+    enum class Command {
+        Help,
+        Export,
+        Import,
+        Audit,
+        CarryForward,
+        Init,
+        History,
+        Restore,
+        Sessions
+    };
 
     QString database;             // SQLite file or postgresql:// URI
     bool defaultDatabase = false; // database is the shell's default file
@@ -38,6 +48,7 @@ struct AdminOptions {
     int limit = 0;         // history --limit (0: every batch)
     QString clerkRole;     // init --clerk-role (empty: the default role)
     qint64 batchId = 0;    // restore BATCH_ID
+    int endPid = 0;        // sessions --end PID (0: list them)
 
     // Parses arguments (arguments[0] is the program). False with error for unknown words,
     // missing or empty values, options given twice and options the command does not take.

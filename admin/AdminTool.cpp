@@ -11,6 +11,7 @@
 #include "InitCommand.h"
 #include "RestoreCommand.h"
 #include "ServerSession.h"
+#include "SessionsCommand.h"
 #include "area/AreaModel.h"
 #include "platform/ClientDataset.h"
 #include "platform/Error.h"
@@ -43,6 +44,8 @@ int runCommand(const AdminOptions& options, ServerSession& session, Console& con
         return HistoryCommand::run(options, session, console);
     case AdminOptions::Command::Restore:
         return RestoreCommand::run(options, session, console);
+    case AdminOptions::Command::Sessions:
+        return SessionsCommand::run(options, session, console);
     case AdminOptions::Command::Help:
         break;
     }
