@@ -36,16 +36,21 @@ int SessionsCommand::run(const AdminOptions& options, ServerSession& session, Co
         console.warn(QStringLiteral("nelvo-admin: cannot list the sessions: %1").arg(error));
         return ExitRefused;
     }
-    console.print(QStringLiteral("PID\tLOGIN\tSTATE\tTRANSACTION_AGE\tAPPLICATION"));
+    // Columns padded with blanks, the application (which may hold blanks) last.
+    const auto line = [](const QString& pid, const QString& login, const QString& state,
+                         const QString& age, const QString& application) {
+        return QStringLiteral("%1 %2 %3 %4 %5")
+            .arg(pid.leftJustified(8), login.leftJustified(20), state.leftJustified(30),
+                 age.leftJustified(16), application);
+    };
+    console.print(line(QStringLiteral("PID"), QStringLiteral("LOGIN"), QStringLiteral("STATE"),
+                       QStringLiteral("TRANSACTION_AGE"), QStringLiteral("APPLICATION")));
     for (const server::DatabaseSession& row : std::as_const(sessions))
-        console.print(QStringLiteral("%1\t%2\t%3\t%4\t%5")
-                          .arg(row.pid)
-                          .arg(shown(row.login), shown(row.state),
-                               row.transactionAge < 0
-                                   ? QStringLiteral("-")
-                                   : QStringLiteral("%1s").arg(row.transactionAge),
-                               shown(row.application) +
-                                   (row.own ? QStringLiteral(" (this session)") : QString())));
+        console.print(line(QString::number(row.pid), shown(row.login), shown(row.state),
+                           row.transactionAge < 0 ? QStringLiteral("-")
+                                                  : QStringLiteral("%1s").arg(row.transactionAge),
+                           shown(row.application) +
+                               (row.own ? QStringLiteral(" (this session)") : QString())));
     return ExitSuccess;
 }
 
