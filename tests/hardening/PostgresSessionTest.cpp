@@ -86,6 +86,7 @@ private slots:
     void lockWaitFailsNamingTheHolderThenPasses_data();
     void lockWaitFailsNamingTheHolderThenPasses();
     void ownerListsAndEndsTheSessionThatHoldsALock();
+    void readOnlySessionWritesInNoTransaction();
 
 private:
     std::unique_ptr<ScratchDatabase> m_database;
@@ -157,26 +158,30 @@ void PostgresSessionTest::serverDefaultsCannotChangeWhatIsStored()
 
 void PostgresSessionTest::lockWaitFailsNamingTheHolderThenPasses_data()
 {
+    QTest::addColumn<QString>("left");   // what an earlier transaction left in the session
     QTest::addColumn<QString>("held");   // what the other clerk's open transaction did
     QTest::addColumn<QString>("action"); // "batch", "query" or "import"
     QTest::addColumn<QString>("text");
+    const QString none;
     const QString lockTable = QStringLiteral("lock table tbqyda in access exclusive mode");
     const QString changeRow =
         QStringLiteral("update tbqyda set f_qymc = '占用' where f_qybm = 'A01'");
-    QTest::newRow("table locked, a batch")
-        << lockTable << "batch"
-        << "update tbqyda set f_qymc = '二号' where f_qybm = 'A02'";
-    QTest::newRow("table locked, the window reading") << lockTable << "query"
+    const QString batch = QStringLiteral("update tbqyda set f_qymc = '二号' where f_qybm = 'A02'");
+    QTest::newRow("table locked, a batch") << none << lockTable << "batch" << batch;
+    QTest::newRow("table locked, the window reading") << none << lockTable << "query"
                                                       << "select f_qybm from tbqyda";
     QTest::newRow("row changed, a batch on that row")
-        << changeRow << "batch"
+        << none << changeRow << "batch"
         << "update tbqyda set f_qymc = '一号' where f_qybm = 'A01'";
-    QTest::newRow("row changed, the owner's import") << changeRow << "import"
-                                                     << "";
+    QTest::newRow("row changed, the owner's import") << none << changeRow << "import" << none;
+    // As a transaction-mode pooler hands over a server session another client left so.
+    QTest::newRow("table locked, a session left without limits")
+        << "set lock_timeout = 0; set statement_timeout = 0" << lockTable << "batch" << batch;
 }
 
 void PostgresSessionTest::lockWaitFailsNamingTheHolderThenPasses()
 {
+    QFETCH(QString, left);
     QFETCH(QString, held);
     QFETCH(QString, action);
     QFETCH(QString, text);
@@ -204,6 +209,8 @@ void PostgresSessionTest::lockWaitFailsNamingTheHolderThenPasses()
         return runAsClient(connection.clerk(), text, action == QLatin1String("query"));
     };
 
+    if (!left.isEmpty())
+        QCOMPARE(runAsClient(connection.clerk(), left), QStringList());
     OpenTransaction other(connection.clerkDatabase());
     QVERIFY2(other.start(held, error), qPrintable(error));
     const QStringList errors = act();
@@ -262,6 +269,31 @@ void PostgresSessionTest::ownerListsAndEndsTheSessionThatHoldsALock()
     PQclear(result);
     PQfinish(clerk);
     QCOMPARE(idleLimit, QString::fromLatin1(server::PostgresLimits::IdleInTransactionTimeout));
+}
+
+void PostgresSessionTest::readOnlySessionWritesInNoTransaction()
+{
+    if (const QString reason = ScratchDatabase::unavailableReason(ScratchDatabase::Postgres);
+        !reason.isEmpty())
+        QSKIP(qPrintable(reason));
+    ClerkConnection connection;
+    QString error;
+    QVERIFY2(createClerkDatabase(connection, error), qPrintable(error));
+    server::DataServerOptions options;
+    options.readOnly = true;
+    auto reader = platform::DispatchRef<server::DataServer>::adopt(
+        server::DataServer::open(connection.database(), options, &error));
+    QVERIFY2(reader, qPrintable(error));
+    const QString before = connection.dump();
+    // Each transaction is read-only of its own, whatever the session was left with.
+    QVERIFY(!reader->executeScript(QStringLiteral("delete from tbqydz")));
+    QVERIFY(!runAsClient(*reader.get(), QStringLiteral("delete from tbqydz"), true).isEmpty());
+    QVERIFY2(
+        reader->executeScript(QStringLiteral("set default_transaction_read_only = off"), &error),
+        qPrintable(error));
+    QVERIFY(!reader->executeScript(QStringLiteral("delete from tbqydz")));
+    QVERIFY(!runAsClient(*reader.get(), QStringLiteral("delete from tbqydz"), true).isEmpty());
+    QCOMPARE(connection.dump(), before);
 }
 
 QTEST_MAIN(PostgresSessionTest)
