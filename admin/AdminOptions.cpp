@@ -22,6 +22,7 @@ constexpr OptionRule Options[] = {
     {"--storage-area", true}, {"--limit", true},
     {"--clerk-role", true},   {"--login", true},
     {"--owner", true},        {"--adopt-clerk-role", false},
+    {"--end", true},
 };
 
 // The commands: the options each takes (besides --database), its words, and what it does
@@ -56,6 +57,7 @@ const QList<CommandRule>& commands()
          false},
         {"restore", Command::Restore, {"--dry-run", "--force", "--operator"}, 1, true, false},
         {"login", Command::Login, {}, LoginWords, false, false},
+        {"sessions", Command::Sessions, {"--end"}, 0, false, false},
     };
     return table;
 }
@@ -210,6 +212,20 @@ bool parseDay(const QHash<QString, QString>& given, const QString& name, QDate& 
     return day.isValid();
 }
 
+bool parseEnd(const QHash<QString, QString>& given, int& pid, QString& error)
+{
+    if (!given.contains(QStringLiteral("--end")))
+        return true;
+    bool number = false;
+    pid = given.value(QStringLiteral("--end")).toInt(&number);
+    if (!number || pid <= 0) {
+        error = QStringLiteral("--end needs a process id that sessions shows, not %1")
+                    .arg(given.value(QStringLiteral("--end")));
+        return false;
+    }
+    return true;
+}
+
 bool parseLimit(const QHash<QString, QString>& given, int& limit, QString& error)
 {
     if (!given.contains(QStringLiteral("--limit")))
@@ -243,6 +259,7 @@ QString AdminOptions::usage()
         "  login add LOGIN EMPLOYEE | login list | login remove LOGIN\n"
         "  restore BATCH_ID --operator CODE [--force]\n"
         "  restore BATCH_ID --dry-run\n"
+        "  sessions [--end PID]\n"
         "  --version\n"
         "--operator names the employee who makes a change (for audit and history: whose\n"
         "changes to show)\n"
@@ -316,7 +333,7 @@ bool AdminOptions::parse(const QStringList& arguments, AdminOptions& options, QS
     }
     if (!parseDay(given, QStringLiteral("--since"), options.since, error) ||
         !parseDay(given, QStringLiteral("--until"), options.until, error) ||
-        !parseLimit(given, options.limit, error))
+        !parseLimit(given, options.limit, error) || !parseEnd(given, options.endPid, error))
         return false;
     options.areaCode = given.value(QStringLiteral("--area"));
     options.storageCode = given.value(QStringLiteral("--storage-area"));

@@ -13,7 +13,18 @@ namespace admin {
 //   nelvo-admin [--database PATH|URI] <command> [words] [options]
 // Options may stand before or after the command; each means one thing for a command.
 struct AdminOptions {
-    enum class Command { Help, Export, Import, Audit, CarryForward, Init, History, Restore, Login };
+    enum class Command {
+        Help,
+        Export,
+        Import,
+        Audit,
+        CarryForward,
+        Init,
+        History,
+        Restore,
+        Login,
+        Sessions
+    };
 
     QString database;             // SQLite file or postgresql:// URI
     bool defaultDatabase = false; // database is the shell's default file
@@ -42,6 +53,7 @@ struct AdminOptions {
     QString login;               // audit, history --login
     QStringList loginWords;      // login add LOGIN EMPLOYEE, list, remove LOGIN
     qint64 batchId = 0;          // restore BATCH_ID
+    int endPid = 0;              // sessions --end PID (0: list them)
 
     // Parses arguments (arguments[0] is the program). False with error for unknown words,
     // missing or empty values, options given twice and options the command does not take.

@@ -12,6 +12,7 @@
 #include "LoginCommand.h"
 #include "RestoreCommand.h"
 #include "ServerSession.h"
+#include "SessionsCommand.h"
 #include "area/AreaModel.h"
 #include "platform/ClientDataset.h"
 #include "platform/Error.h"
@@ -46,6 +47,8 @@ int runCommand(const AdminOptions& options, ServerSession& session, Console& con
         return RestoreCommand::run(options, session, console);
     case AdminOptions::Command::Login:
         return LoginCommand::run(options, session, console);
+    case AdminOptions::Command::Sessions:
+        return SessionsCommand::run(options, session, console);
     case AdminOptions::Command::Help:
         break;
     }

@@ -97,6 +97,11 @@ public:
     virtual bool lastFailureMayBeRetried() const { return false; }
     // Whether the last failure was the database refusing a right this login lacks.
     virtual bool lastFailureWasMissingRight() const { return false; }
+    // Whether the last failure was a wait for another session's lock that ran out.
+    virtual bool lastFailureWasLockWait() const { return false; }
+    // What a select appends to lock the rows it reads until the transaction ends (empty
+    // where the transaction itself keeps other writers out).
+    virtual QString rowLockClause() const { return QString(); }
 };
 
 } // namespace server

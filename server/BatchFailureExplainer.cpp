@@ -110,6 +110,9 @@ QString explanation(Backend& backend, const QString& batch)
 {
     if (backend.connectionLost())
         return LostConnection;
+    // The backend has named who holds the lock; a look at the tables would wait as well.
+    if (backend.lastFailureWasLockWait())
+        return QString();
     QList<QStringList> mappings;
     for (auto it = MappingInsert.globalMatch(batch); it.hasNext();) {
         const QRegularExpressionMatch match = it.next();

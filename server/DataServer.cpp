@@ -11,6 +11,9 @@
 #include "platform/DataPacket.h"
 #include "platform/Error.h"
 
+#include "NelvoBuildInfo.h"
+
+#include <QCoreApplication>
 #include <algorithm>
 #include <utility>
 
@@ -87,8 +90,14 @@ DataServer* DataServer::open(const QString& database, const DataServerOptions& o
     const bool initialize = options.createSchema && !options.readOnly;
     std::unique_ptr<Backend> backend;
     if (isPostgresUri(database)) {
-        backend = PostgresBackend::connect(database, options.password, options.readOnly, error,
-                                           needsPassword);
+        const PostgresSessionSettings settings{QStringLiteral("%1 %2 %3")
+                                                   .arg(QCoreApplication::applicationName(),
+                                                        QLatin1String(nelvo::packageVersion),
+                                                        options.operatorCode)
+                                                   .trimmed(),
+                                               options.readOnly, options.ownerBatches};
+        backend =
+            PostgresBackend::connect(database, options.password, settings, error, needsPassword);
     } else {
         using Mode = SqliteBackend::Mode;
         auto sqlite = SqliteBackend::open(database,

@@ -54,6 +54,17 @@ struct RestoreOutcome {
     qint64 restoreBatchId = 0; // the batch the restore wrote (0 on a dry run or refusal)
 };
 
+// One session on the same PostgreSQL database (nelvo-admin sessions). What the login may not
+// see of another login's session is empty.
+struct DatabaseSession {
+    int pid = 0;
+    QString login;
+    QString application;        // program, version and operator for our own programs
+    QString state;              // "active", "idle", "idle in transaction", ...
+    qint64 transactionAge = -1; // seconds since its open transaction began; -1: none
+    bool own = false;           // the caller's own session
+};
+
 struct DataServerOptions {
     QString operatorCode; // the operator of the session (recorded in the trail)
     // Trace file of the texts received; empty: the environment variable NELVO_SQL_TRACE,
@@ -147,6 +158,13 @@ public:
     // restore of the same batch is refused (its rows changed since: by the first restore).
     bool restoreBatch(qint64 id, bool dryRun, bool force, RestoreOutcome& outcome,
                       QString* error = nullptr);
+    // The sessions on the same PostgreSQL database, the caller's own included, the oldest
+    // open transaction first. False with error on SQLite, which has no sessions.
+    bool databaseSessions(QList<DatabaseSession>& sessions, QString* error = nullptr);
+    // Ends session pid of the same database; its open transaction is undone and its locks
+    // go. False with error when there is no such session (or it is the caller's own) or the
+    // login may not end it.
+    bool endDatabaseSession(int pid, QString* error = nullptr);
     // Mappings that name an area of their kind or a storage area that does not exist, as
     // "kind/area/storage area" lines (kept from before the keys existed).
     bool orphanMappings(QStringList& mappings, QString* error = nullptr);

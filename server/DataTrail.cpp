@@ -68,17 +68,29 @@ class RowWriter {
 public:
     RowWriter(Backend& backend, const TrailTable& table) : m_backend(backend), m_table(table) {}
 
-    // The row with the key of row as it is now, or none.
-    bool read(const QJsonObject& row, std::optional<QJsonObject>& current, QStringList& errors)
+    // The row with the key of row as it is now, or none, locked against other writers until
+    // the transaction ends. same: whether it holds exactly the columns of row, compared by
+    // the database as each column's type compares (no blank is ignored that the type keeps).
+    bool read(const QJsonObject& row, std::optional<QJsonObject>& current, bool& same,
+              QStringList& errors)
     {
         QStringList parameters;
-        const QString sql = QStringLiteral("select %1 from %2 where %3")
-                                .arg(m_table.columns.join(QLatin1String(", ")), m_table.name,
-                                     keyCondition(row, parameters));
+        QStringList equal;
+        for (const QString& column : m_table.columns) {
+            const QString recordedValue = value(row, column, parameters);
+            equal << (recordedValue == QLatin1String("null")
+                          ? column + QStringLiteral(" is null")
+                          : column + QStringLiteral(" = ") + recordedValue);
+        }
+        const QString sql =
+            QStringLiteral("select %1, case when %2 then 1 else 0 end from %3 where %4%5")
+                .arg(m_table.columns.join(QLatin1String(", ")), equal.join(QLatin1String(" and ")),
+                     m_table.name, keyCondition(row, parameters), m_backend.rowLockClause());
         platform::DataTable rows;
         if (!m_backend.query(sql, parameters, rows, errors))
             return false;
         current.reset();
+        same = false;
         if (rows.rows.isEmpty())
             return true;
         QJsonObject found;
@@ -88,6 +100,7 @@ public:
                          value.isNull() ? QJsonValue() : QJsonValue(value.toText()));
         }
         current = found;
+        same = rows.rows.first().last().toInt32() == 1;
         return true;
     }
 
@@ -121,22 +134,6 @@ public:
                                 .arg(m_table.name, m_table.columns.join(QLatin1String(", ")),
                                      values.join(QLatin1String(", ")));
         return run(sql, parameters, errors);
-    }
-
-    // Whether current holds exactly the recorded row's columns.
-    bool equal(const QJsonObject& current, const QJsonObject& recorded) const
-    {
-        for (const QString& column : m_table.columns) {
-            const QJsonValue a = current.value(column);
-            const QJsonValue b = recorded.value(column);
-            if ((a.isNull() || a.isUndefined()) != (b.isNull() || b.isUndefined()))
-                return false;
-            // A char(n) column comes back padded on PostgreSQL.
-            if (!a.isNull() && !a.isUndefined() &&
-                a.toString().trimmed() != b.toVariant().toString().trimmed())
-                return false;
-        }
-        return true;
     }
 
     QString keyText(const QJsonObject& row) const { return m_table.keyText(row); }
@@ -359,7 +356,9 @@ bool DataServer::restoreBatch(qint64 id, bool dryRun, bool force, RestoreOutcome
     }
 
     // Each row is put back last first, checked against the database as the later rows of
-    // the batch left it; all of it inside one transaction, undone unless it is to stay.
+    // the batch left it; all of it inside one transaction, undone unless it is to stay. The
+    // rows read are locked until it ends: a clerk's change that is still open is waited for
+    // (up to the lock timeout) and then seen, never written over.
     if (!m_backend->begin(errors))
         return fail();
     const auto abandon = [this, &fail] {
@@ -383,13 +382,15 @@ bool DataServer::restoreBatch(qint64 id, bool dryRun, bool force, RestoreOutcome
         const bool sameKey = !before.isEmpty() && !after.isEmpty() && table->sameKey(before, after);
         std::optional<QJsonObject> atAfter;
         std::optional<QJsonObject> atBefore;
-        if ((!after.isEmpty() && !writer.read(after, atAfter, errors)) ||
-            (!before.isEmpty() && !writer.read(before, atBefore, errors)))
+        bool afterKept = false; // the row at after's key is still exactly after
+        bool beforeKept = false;
+        if ((!after.isEmpty() && !writer.read(after, atAfter, afterKept, errors)) ||
+            (!before.isEmpty() && !writer.read(before, atBefore, beforeKept, errors)))
             return abandon();
         QString conflict;
         if (!after.isEmpty() && !atAfter)
             conflict = QStringLiteral("%1：此后已被删除").arg(label);
-        else if (!after.isEmpty() && !writer.equal(*atAfter, after))
+        else if (!after.isEmpty() && !afterKept)
             conflict = QStringLiteral("%1：此后已改为 %2").arg(label, jsonText(*atAfter));
         else if (!before.isEmpty() && !sameKey && atBefore)
             conflict = QStringLiteral("%1：此后已有同键的行 %2")

@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <QRegularExpression>
+#include <cstdlib>
 #include <libpq-fe.h>
 #include <vector>
 
@@ -100,15 +101,20 @@ constexpr const char* SessionSettings =
 } // namespace
 
 std::unique_ptr<PostgresBackend> PostgresBackend::connect(const QString& uri,
-                                                          const QString& password, bool readOnly,
+                                                          const QString& password,
+                                                          const PostgresSessionSettings& settings,
                                                           QString* error, bool* needsPassword)
 {
-    // The URI is expanded in place of dbname; the password given after it overrides one
-    // from the URI and keeps it out of any text that names the connection.
+    // The URI is expanded in place of dbname; the keywords after it override the URI's: the
+    // password keeps out of any text that names the connection, and application_name
+    // names program, version and operator to whoever lists the server's sessions.
     const QByteArray uriBytes = uri.toUtf8();
+    const QByteArray nameBytes = settings.applicationName.toUtf8();
     const QByteArray passwordBytes = password.toUtf8();
-    const char* keywords[] = {"dbname", password.isEmpty() ? nullptr : "password", nullptr};
-    const char* values[] = {uriBytes.constData(), passwordBytes.constData(), nullptr};
+    const char* keywords[] = {"dbname", "application_name",
+                              password.isEmpty() ? nullptr : "password", nullptr};
+    const char* values[] = {uriBytes.constData(), nameBytes.constData(), passwordBytes.constData(),
+                            nullptr};
     PGconn* connection = PQconnectdbParams(keywords, values, 1);
     if (PQstatus(connection) != CONNECTION_OK) {
         if (needsPassword)
@@ -120,7 +126,7 @@ std::unique_ptr<PostgresBackend> PostgresBackend::connect(const QString& uri,
         return nullptr;
     }
     std::unique_ptr<PostgresBackend> backend(new PostgresBackend(connection));
-    backend->m_readOnly = readOnly;
+    backend->m_settings = settings;
     QStringList errors;
     if (!backend->applySessionSettings(errors)) {
         if (error)
@@ -135,7 +141,8 @@ bool PostgresBackend::applySessionSettings(QStringList& errors)
     PQsetClientEncoding(m_connection, "UTF8");
     if (!runPlain(SessionSettings, errors))
         return false;
-    return !m_readOnly || runPlain("set default_transaction_read_only = on", errors);
+    return !m_settings.readOnly ||
+           runPlain(QByteArrayLiteral("set default_transaction_read_only = on"), errors);
 }
 
 bool PostgresBackend::setOperator(const QString& operatorCode, QStringList& errors)
@@ -145,16 +152,28 @@ bool PostgresBackend::setOperator(const QString& operatorCode, QStringList& erro
     return true;
 }
 
-bool PostgresBackend::beginTransaction(QStringList& errors)
+QByteArray PostgresBackend::limitsStatement() const
 {
-    // The operator the trail records for the owner's sessions, set inside the transaction:
-    // a pooler may give each transaction another server session. The trail takes it only
-    // from the owner; a clerk's changes are recorded as the employee of its login.
-    const QByteArray begin =
-        (QStringLiteral("begin; select set_config('nelvo.operator', %1, true)")
-             .arg(sqlLiteral(m_operator)))
-            .toUtf8();
-    return runPlain(begin.constData(), errors);
+    QByteArray sql = QByteArrayLiteral("select set_config('lock_timeout', '") +
+                     PostgresLimits::LockTimeout +
+                     QByteArrayLiteral("', true), set_config('statement_timeout', '") +
+                     (m_settings.ownerWork ? "0" : PostgresLimits::ClientStatementTimeout) +
+                     QByteArrayLiteral("', true)");
+    // The operator the trail records for the owner's work, set inside the transaction like
+    // the limits: a pooler may give each transaction another server session. The trail
+    // takes it only from the owner; a clerk's changes are recorded as its login's employee.
+    sql += ", set_config('nelvo.operator', " + sqlLiteral(m_operator).toUtf8() + ", true)";
+    if (m_settings.readOnly)
+        sql += QByteArrayLiteral(", set_config('transaction_read_only', 'on', true)");
+    return sql;
+}
+
+bool PostgresBackend::beginWithLimits(QStringList& errors)
+{
+    if (runPlain(QByteArrayLiteral("begin; ") + limitsStatement(), errors))
+        return true;
+    rollback();
+    return false;
 }
 
 PostgresBackend::~PostgresBackend()
@@ -162,8 +181,8 @@ PostgresBackend::~PostgresBackend()
     PQfinish(m_connection);
 }
 
-void PostgresBackend::describeFailure(PGresult* result, const QString& text,
-                                      QStringList& errors) const
+void PostgresBackend::describeFailure(PGresult* result, const QString& text, QStringList& errors,
+                                      int skipped) const
 {
     QString message = QString::fromUtf8(result ? PQresultErrorMessage(result) : "").trimmed();
     if (message.isEmpty())
@@ -175,15 +194,15 @@ void PostgresBackend::describeFailure(PGresult* result, const QString& text,
         result ? QByteArray(PQresultErrorField(result, PG_DIAG_SQLSTATE)) : QByteArray();
     if (result) {
         if (const char* position = PQresultErrorField(result, PG_DIAG_STATEMENT_POSITION))
-            errors << QStringLiteral("位置：第 %1 个字符").arg(QString::fromUtf8(position));
+            errors << QStringLiteral("位置：第 %1 个字符").arg(std::atoi(position) - skipped);
     }
     if (!text.isEmpty())
         errors << text.trimmed();
 }
 
-bool PostgresBackend::runPlain(const char* sql, QStringList& errors)
+bool PostgresBackend::runPlain(const QByteArray& sql, QStringList& errors)
 {
-    Result result(PQexec(m_connection, sql));
+    Result result(PQexec(m_connection, sql.constData()));
     if (result.status() == PGRES_COMMAND_OK || result.status() == PGRES_TUPLES_OK)
         return true;
     describeFailure(result.handle, QString::fromUtf8(sql), errors);
@@ -213,14 +232,58 @@ void PostgresBackend::reconnectWhenLost()
     }
 }
 
+PGresult* PostgresBackend::execWithLimits(const QString& sql, const QStringList& parameters,
+                                          int& skipped)
+{
+    skipped = 0;
+    if (!parameters.isEmpty()) {
+        // Bound parameters need the single-statement PQexecParams: its own transaction.
+        QStringList errors;
+        if (!beginWithLimits(errors))
+            return nullptr;
+        PGresult* result = execWithParameters(m_connection, sql, parameters);
+        const ExecStatusType status = PQresultStatus(result);
+        const bool ok = status == PGRES_TUPLES_OK || status == PGRES_COMMAND_OK;
+        PGresult* end = PQexec(m_connection, ok ? "commit" : "rollback");
+        if (ok && PQresultStatus(end) != PGRES_COMMAND_OK) {
+            PQclear(result); // the commit failed: nothing of it holds
+            return end;
+        }
+        PQclear(end);
+        return result;
+    }
+    // The limits go before the text in the same message: the statements of one message are
+    // one transaction, and the whole costs one round trip.
+    const QByteArray prefix = limitsStatement() + ";\n";
+    skipped = int(QString::fromUtf8(prefix).size());
+    if (!PQsendQuery(m_connection, (prefix + sql.toUtf8()).constData()))
+        return nullptr;
+    PGresult* last = nullptr;
+    int results = 0;
+    while (PGresult* next = PQgetResult(m_connection)) {
+        ++results;
+        PQclear(last); // a failure ends the text: it is always the last result
+        last = next;
+    }
+    if (results == 1 && PQresultStatus(last) == PGRES_TUPLES_OK) {
+        // Only the limits ran: the text held no statement.
+        PQclear(last);
+        return PQmakeEmptyPGresult(m_connection, PGRES_EMPTY_QUERY);
+    }
+    return last;
+}
+
 bool PostgresBackend::query(const QString& sql, const QStringList& parameters,
                             platform::DataTable& table, QStringList& errors)
 {
     reconnectWhenLost();
+    int skipped = 0;
     // PQexec runs a multi-statement text and answers the last statement's result; bound
     // parameters need the single-statement PQexecParams.
-    Result result(parameters.isEmpty() ? PQexec(m_connection, sql.toUtf8().constData())
-                                       : execWithParameters(m_connection, sql, parameters));
+    Result result(PQtransactionStatus(m_connection) == PQTRANS_IDLE
+                      ? execWithLimits(sql, parameters, skipped)
+                  : parameters.isEmpty() ? PQexec(m_connection, sql.toUtf8().constData())
+                                         : execWithParameters(m_connection, sql, parameters));
     switch (result.status()) {
     case PGRES_TUPLES_OK:
     case PGRES_COMMAND_OK:
@@ -230,7 +293,9 @@ bool PostgresBackend::query(const QString& sql, const QStringList& parameters,
         errors = {QStringLiteral("查询语句为空")};
         return false;
     default:
-        describeFailure(result.handle, sql, errors);
+        describeFailure(result.handle, sql, errors, skipped);
+        if (lastFailureWasLockWait())
+            nameLockHolders(errors);
         return false;
     }
 }
@@ -241,7 +306,7 @@ bool PostgresBackend::executeBatch(const QString& text, const BoundStatement* cl
     if (text.trimmed().isEmpty())
         return true;
     reconnectWhenLost();
-    if (!beginTransaction(errors))
+    if (!beginWithLimits(errors))
         return false;
     Result result(PQexec(m_connection, text.toUtf8().constData()));
     const ExecStatusType status = result.status();
@@ -251,6 +316,8 @@ bool PostgresBackend::executeBatch(const QString& text, const BoundStatement* cl
         // statement until the transaction is rolled back.
         QStringList ignored;
         runPlain("rollback", ignored);
+        if (lastFailureWasLockWait())
+            nameLockHolders(errors);
         return false;
     }
     if (PQtransactionStatus(m_connection) != PQTRANS_INTRANS) {
@@ -283,6 +350,44 @@ bool PostgresBackend::lastFailureMayBeRetried() const
 bool PostgresBackend::lastFailureWasMissingRight() const
 {
     return m_lastSqlState == "42501"; // insufficient_privilege
+}
+
+bool PostgresBackend::lastFailureWasLockWait() const
+{
+    // lock_not_available (lock_timeout), query_canceled (statement_timeout while waiting).
+    return m_lastSqlState == "55P03" || m_lastSqlState == "57014";
+}
+
+void PostgresBackend::nameLockHolders(QStringList& errors)
+{
+    const QByteArray sqlState = m_lastSqlState;
+    rollback();
+    int skipped = 0;
+    Result result(execWithLimits(QStringLiteral("select login, pid, application, "
+                                                "to_char(since, 'YYYY-MM-DD HH24:MI:SS') "
+                                                "from nelvo_lock_holders()"),
+                                 {}, skipped));
+    m_lastSqlState = sqlState;
+    QStringList holders;
+    if (result.status() == PGRES_TUPLES_OK) {
+        for (int row = 0; row < PQntuples(result.handle); ++row) {
+            const auto field = [&](int column) {
+                return QString::fromUtf8(PQgetvalue(result.handle, row, column));
+            };
+            holders
+                << (PQgetisnull(result.handle, row, 3)
+                        ? QStringLiteral("登录 %1，进程 %2（%3）").arg(field(0), field(1), field(2))
+                        : QStringLiteral("登录 %1，进程 %2，事务开始于 %4（%3）")
+                              .arg(field(0), field(1), field(2), field(3)));
+        }
+    }
+    if (!holders.isEmpty())
+        errors.prepend(QStringLiteral("等待其他会话释放锁超时，操作未完成。占用数据的会话：%1。"
+                                      "请稍后再试，或请管理员用 nelvo-admin sessions 查看")
+                           .arg(holders.join(QStringLiteral("；"))));
+    else if (sqlState == "55P03")
+        errors.prepend(QStringLiteral("等待其他会话释放锁超时，操作未完成；占用数据的会话已结束，"
+                                      "请再试一次"));
 }
 
 namespace {
@@ -357,8 +462,8 @@ bool PostgresBackend::initialize(const QString& clerkRole, QStringList& errors)
         }
     }
     QString script;
-    for (const char* name : {"postgresql-owner.sql", "postgresql-tables.sql",
-                             "postgresql-trail.sql", "postgresql-clerk.sql"}) {
+    for (const char* name : {"postgresql-owner.sql", "postgresql-tables.sql", "postgresql-trail.sql",
+                             "postgresql-clerk.sql", "postgresql-sessions.sql"}) {
         const QString text = resourceText(QLatin1String(name), errors);
         if (text.isEmpty())
             return false;
@@ -378,6 +483,7 @@ bool PostgresBackend::initialize(const QString& clerkRole, QStringList& errors)
         {":owner", identifier(owner)},
         {":make_owner", literal(makeOwner)},
         {":adopt_clerk", literal(m_adoptClerkRole)},
+        {":idle_timeout", sqlLiteral(QLatin1String(PostgresLimits::IdleInTransactionTimeout))},
     };
     for (const auto& [placeholder, value] : placeholders)
         script.replace(QLatin1String(placeholder), value);
@@ -387,7 +493,7 @@ bool PostgresBackend::initialize(const QString& clerkRole, QStringList& errors)
 bool PostgresBackend::begin(QStringList& errors)
 {
     reconnectWhenLost();
-    return beginTransaction(errors);
+    return beginWithLimits(errors);
 }
 
 bool PostgresBackend::commit(QStringList& errors)
@@ -397,6 +503,9 @@ bool PostgresBackend::commit(QStringList& errors)
 
 void PostgresBackend::rollback()
 {
+    // A transaction that failed waiting for a lock is already gone (nameLockHolders).
+    if (PQtransactionStatus(m_connection) == PQTRANS_IDLE)
+        return;
     QStringList ignored;
     runPlain("rollback", ignored);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Backend.h"
+#include "PostgresSessionSettings.h"
 
 #include <memory>
 
@@ -15,14 +16,17 @@ class PostgresBackend : public Backend {
 public:
     // Connects, with password (when not empty) passed beside the URI; returns nullptr and
     // sets error (libpq's message) when that fails, and needsPassword (when given) when the
-    // server asked for a password that was not at hand. readOnly: every transaction of the
-    // session is read-only.
+    // server asked for a password that was not at hand. settings: the connection's name and
+    // what each of its transactions starts with.
     static std::unique_ptr<PostgresBackend> connect(const QString& uri, const QString& password,
-                                                    bool readOnly, QString* error,
-                                                    bool* needsPassword = nullptr);
+                                                    const PostgresSessionSettings& settings,
+                                                    QString* error, bool* needsPassword = nullptr);
     ~PostgresBackend() override;
 
     QString name() const override { return QStringLiteral("POSTGRESQL"); }
+    // A query outside a transaction runs in one of its own that starts with the limits. A
+    // query inside one that fails waiting for a lock ends that transaction (it could do
+    // nothing but roll back) to name who holds the lock.
     bool query(const QString& sql, const QStringList& parameters, platform::DataTable& table,
                QStringList& errors) override;
     bool executeBatch(const QString& text, const BoundStatement* closing,
@@ -48,22 +52,34 @@ public:
     bool connectionLost() const override;
     bool lastFailureMayBeRetried() const override;
     bool lastFailureWasMissingRight() const override;
+    bool lastFailureWasLockWait() const override;
+    QString rowLockClause() const override { return QStringLiteral(" for update"); }
 
 private:
     explicit PostgresBackend(pg_conn* connection) : m_connection(connection) {}
     // The settings every session starts with (again after a reconnect).
     bool applySessionSettings(QStringList& errors);
     // Fills errors from a failed result (or the connection when there is none).
-    void describeFailure(pg_result* result, const QString& text, QStringList& errors) const;
-    bool runPlain(const char* sql, QStringList& errors);
-    // Opens a transaction with the settings a batch needs inside it.
-    bool beginTransaction(QStringList& errors);
+    // skipped: characters sent before text, taken off the position the server reports.
+    void describeFailure(pg_result* result, const QString& text, QStringList& errors,
+                         int skipped = 0) const;
+    bool runPlain(const QByteArray& sql, QStringList& errors);
+    // Opens a transaction that starts with the limits of PostgresSessionSettings.
+    bool beginWithLimits(QStringList& errors);
+    // The statement setting the limits for the rest of the open transaction.
+    QByteArray limitsStatement() const;
+    // Runs a query text in a transaction of its own, the limits first; the result of its last
+    // statement (PGRES_EMPTY_QUERY when it held none). skipped: the characters put before sql.
+    pg_result* execWithLimits(const QString& sql, const QStringList& parameters, int& skipped);
+    // After a failure waiting for a lock: rolls back what is still open and puts first in
+    // errors a line naming the sessions that hold locks on the module's tables.
+    void nameLockHolders(QStringList& errors);
     // Runs one statement with its parameters bound; false with errors filled.
     bool runBound(const BoundStatement& bound, QStringList& errors);
     void reconnectWhenLost();
 
     pg_conn* m_connection;
-    bool m_readOnly = false;
+    PostgresSessionSettings m_settings;
     QString m_operator;
     QString m_owner; // setOwnership: who owns what initialize makes (empty: see initialize)
     bool m_adoptClerkRole = false;

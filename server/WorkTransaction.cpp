@@ -6,10 +6,8 @@ namespace server {
 
 WorkTransaction::~WorkTransaction()
 {
-    if (!m_open)
-        return;
-    platform::DataTable ignored;
-    run(QStringLiteral("rollback"), {}, ignored, nullptr);
+    if (m_open)
+        m_backend.rollback();
 }
 
 bool WorkTransaction::run(const QString& sql, const QStringList& parameters,
@@ -28,16 +26,16 @@ bool WorkTransaction::begin(const QStringList& lockedTables, QString* error)
     platform::DataTable ignored;
     const bool postgres = m_backend.name() == QLatin1String("POSTGRESQL");
     const bool immediate = !postgres && !lockedTables.isEmpty();
+    // PostgreSQL's own begin starts the transaction with the limits: the lock below waits
+    // at most the lock timeout for another session's transaction.
     QStringList errors;
-    // The backend's own begin sets what a transaction of the trail needs (the operator).
-    const bool begun = postgres ? m_backend.begin(errors)
-                                : run(immediate ? QStringLiteral("begin immediate")
-                                                : QStringLiteral("begin"),
-                                      {}, ignored, error);
-    if (postgres && !begun && error)
-        *error = errors.join(QLatin1Char('\n'));
-    if (!begun)
+    if (postgres ? !m_backend.begin(errors)
+                 : !run(immediate ? QStringLiteral("begin immediate") : QStringLiteral("begin"), {},
+                        ignored, error)) {
+        if (error && postgres)
+            *error = errors.join(QLatin1Char('\n'));
         return false;
+    }
     m_open = true;
     if (postgres && !lockedTables.isEmpty())
         return run(QStringLiteral("lock table %1 in share row exclusive mode")
@@ -60,9 +58,14 @@ bool WorkTransaction::execute(const QString& text, QString* error)
 bool WorkTransaction::commit(const QString& description, QString* error)
 {
     platform::DataTable ignored;
-    if (!run(m_backend.batchTextStatement(), {description}, ignored, error) ||
-        !run(QStringLiteral("commit"), {}, ignored, error))
+    if (!run(m_backend.batchTextStatement(), {description}, ignored, error))
         return false;
+    QStringList errors;
+    if (!m_backend.commit(errors)) {
+        if (error)
+            *error = errors.join(QLatin1Char('\n'));
+        return false;
+    }
     m_open = false;
     return true;
 }

@@ -1,19 +1,19 @@
 // A clerk's ">>" on an area with many mappings, pressed in the real window on the clerk's
 // own connection, is put back by a restore of its batch: the mapping table as it was, once
 // only, and never over a storage area another clerk has mapped elsewhere since.
-#include "AdminTool.h"
+#include "AdminRun.h"
 #include "AreaSession.h"
 #include "BackendRows.h"
 #include "ClerkConnection.h"
-#include "Console.h"
 #include "SessionFixture.h"
 
 #include "area/TfrmArea.h"
 #include "platform/ClientDataset.h"
 #include "server/DemoData.h"
 
-#include <QBuffer>
 #include <QtTest>
+#include <libpq-fe.h>
+#include <thread>
 
 namespace {
 
@@ -60,19 +60,23 @@ qint64 unmapAllOfA01(SessionFixture& session, server::DataServer& owner)
     return operatorCode == QLatin1String("0002") ? batch : 0;
 }
 
-// nelvo-admin as its main() runs it; the exit status, with its messages in output.
-int runAdmin(const QStringList& arguments, QString& output)
+// Whether a session on the database of uri waits for a lock, asked until it does or a few
+// seconds (less than the lock timeout) have passed.
+bool someoneWaitsForALock(const QString& uri)
 {
-    QByteArray out;
-    QByteArray err;
-    QBuffer outBuffer(&out);
-    QBuffer errBuffer(&err);
-    outBuffer.open(QIODevice::WriteOnly);
-    errBuffer.open(QIODevice::WriteOnly);
-    admin::Console console(outBuffer, errBuffer);
-    const int status = admin::AdminTool(console).run(QStringList{"nelvo-admin"} + arguments);
-    output = QString::fromUtf8(out + err);
-    return status;
+    PGconn* connection = PQconnectdb(uri.toUtf8().constData());
+    bool waits = false;
+    for (int tries = 0; tries < 60 && !waits; ++tries) {
+        PGresult* result = PQexec(connection, "select 1 from pg_stat_activity where "
+                                              "wait_event_type = 'Lock' and "
+                                              "datname = current_database()");
+        waits = PQntuples(result) > 0;
+        PQclear(result);
+        if (!waits)
+            QThread::msleep(50);
+    }
+    PQfinish(connection);
+    return waits;
 }
 
 } // namespace
@@ -82,6 +86,8 @@ class RestoreTest : public QObject {
 private slots:
     void unmapAllIsRestoredOnceAndNeverOverAnotherClerk_data() { addBackendRows(); }
     void unmapAllIsRestoredOnceAndNeverOverAnotherClerk();
+    void restoreNeverWritesOverALaterChange_data();
+    void restoreNeverWritesOverALaterChange();
 };
 
 void RestoreTest::unmapAllIsRestoredOnceAndNeverOverAnotherClerk()
@@ -153,6 +159,66 @@ void RestoreTest::unmapAllIsRestoredOnceAndNeverOverAnotherClerk()
              1);
     QVERIFY2(output.contains(QLatin1String("T1234")), qPrintable(output));
     QCOMPARE(session.dump(), afterOther);
+}
+
+void RestoreTest::restoreNeverWritesOverALaterChange_data()
+{
+    QTest::addColumn<QString>("backend");
+    QTest::addColumn<QString>("later"); // A01's name after the restored batch
+    QTest::addColumn<bool>("open");     // the later change is still open when restore runs
+    const QString blank = QStringLiteral("改名") + QChar(0x3000);
+    QTest::newRow("sqlite: a blank U+3000 appended") << "sqlite" << blank << false;
+    QTest::newRow("postgresql: a blank U+3000 appended") << "postgresql" << blank << false;
+    QTest::newRow("postgresql: a clerk's open transaction")
+        << "postgresql" << QStringLiteral("ALICE-LATER") << true;
+}
+
+void RestoreTest::restoreNeverWritesOverALaterChange()
+{
+    QFETCH(QString, backend);
+    QFETCH(QString, later);
+    QFETCH(bool, open);
+    if (const QString reason = ScratchDatabase::unavailableReason(backend); !reason.isEmpty())
+        QSKIP(qPrintable(reason));
+    ClerkConnection connection;
+    QString error;
+    QVERIFY2(connection.create(backend, QString::fromUtf8(WarehouseScript), QStringLiteral("0002"),
+                               error),
+             qPrintable(error));
+    QCOMPARE(runAsClient(connection.clerk(),
+                         QStringLiteral("update tbqyda set f_qymc = '改名' where f_qybm = 'A01'")),
+             QStringList());
+    QString operatorCode;
+    const qint64 renamed = newestBatch(connection.owner(), operatorCode);
+    QVERIFY(renamed > 0);
+    const QString laterChange =
+        QStringLiteral("update tbqyda set f_qymc = '%1' where f_qybm = 'A01'").arg(later);
+    const QString laterRow = QStringLiteral("A01|%1|PICK").arg(later);
+
+    server::RestoreOutcome outcome;
+    bool restored = false;
+    if (!open) {
+        QCOMPARE(runAsClient(connection.clerk(), laterChange), QStringList());
+        restored = connection.owner().restoreBatch(renamed, false, false, outcome, &error);
+    } else {
+        // Another clerk's change is open while the restore runs; it commits while the
+        // restore waits for its row.
+        PGconn* other = PQconnectdb(connection.clerkDatabase().toUtf8().constData());
+        PQclear(PQexec(other, ("begin; " + laterChange).toUtf8().constData()));
+        std::thread restore([&] {
+            restored = connection.owner().restoreBatch(renamed, false, false, outcome, &error);
+        });
+        const bool waited = someoneWaitsForALock(connection.database());
+        PQclear(PQexec(other, "commit"));
+        restore.join();
+        PQfinish(other);
+        QVERIFY(waited);
+    }
+    QVERIFY2(!restored, "the restore wrote over the later change");
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    QCOMPARE(outcome.conflicts.size(), 1);
+    QVERIFY2(outcome.conflicts.first().contains(later), qPrintable(outcome.conflicts.first()));
+    QVERIFY2(connection.dump().contains(laterRow), qPrintable(connection.dump()));
 }
 
 QTEST_MAIN(RestoreTest)
