@@ -1,6 +1,7 @@
 #include "PostgresBackend.h"
 
 #include "PostgresStatements.h"
+#include "Utf8Text.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -131,7 +132,7 @@ PGresult* execWithParameters(PGconn* connection, const QString& sql, const QStri
     std::vector<QByteArray> values;
     std::vector<const char*> pointers;
     for (const QString& parameter : parameters)
-        values.push_back(parameter.toUtf8());
+        values.push_back(exactUtf8(parameter));
     for (const QByteArray& value : values)
         pointers.push_back(value.constData());
     return PQexecParams(connection, sql.toUtf8().constData(), int(pointers.size()), nullptr,
@@ -404,7 +405,7 @@ bool PostgresBackend::executeBatch(const QString& text, const BoundStatement* cl
     reconnectWhenLost();
     if (!runPlain("begin", errors))
         return false;
-    Result result(PQexec(m_connection, text.toUtf8().constData()));
+    Result result(PQexec(m_connection, exactUtf8(text).constData()));
     const ExecStatusType status = result.status();
     if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK && status != PGRES_EMPTY_QUERY) {
         describeFailure(result.handle, text, errors);

@@ -1,5 +1,7 @@
 #include "SqliteBackend.h"
 
+#include "Utf8Text.h"
+
 #include <QFile>
 #include <QUuid>
 #include <optional>
@@ -121,7 +123,7 @@ QList<QByteArray> bindTexts(sqlite3_stmt* statement, const QStringList& paramete
     for (int i = 0; i < parameters.size(); ++i) {
         const QByteArray name = "$" + QByteArray::number(i + 1);
         const int named = sqlite3_bind_parameter_index(statement, name.constData());
-        values.append(parameters[i].toUtf8());
+        values.append(exactUtf8(parameters[i]));
         sqlite3_bind_text(statement, named > 0 ? named : i + 1, values.last().constData(),
                           int(values.last().size()), SQLITE_STATIC);
     }
@@ -377,7 +379,7 @@ bool SqliteBackend::queryPacket(const QString& sql, const QStringList& parameter
 bool SqliteBackend::executeBatch(const QString& text, const BoundStatement* closing,
                                  QStringList& errors)
 {
-    const QByteArray utf8 = text.toUtf8();
+    const QByteArray utf8 = exactUtf8(text);
     const char* next = utf8.constData();
     const char* end = next + utf8.size();
     if (!begin(errors))
