@@ -116,14 +116,18 @@ QStringList columnNames(sqlite3_stmt* statement)
 // order they first appear), or to the positions of plain ? parameters. The UTF-8 texts
 // are bound in place, not copied (a batch's audit row carries the whole batch): the
 // answer holds them and must outlive the statement's run.
-QList<QByteArray> bindTexts(sqlite3_stmt* statement, const QStringList& parameters)
+QList<QByteArray> bindTexts(sqlite3_stmt* statement, const QStringList& parameters,
+                            const QString& text = {}, const QByteArray& textUtf8 = {})
 {
     QList<QByteArray> values;
     values.reserve(parameters.size());
     for (int i = 0; i < parameters.size(); ++i) {
         const QByteArray name = "$" + QByteArray::number(i + 1);
         const int named = sqlite3_bind_parameter_index(statement, name.constData());
-        values.append(exactUtf8(parameters[i]));
+        // The batch's own text is bound from its UTF-8 made for running it, not made again.
+        const bool isText = !text.isEmpty() && parameters[i].constData() == text.constData() &&
+                            parameters[i].size() == text.size();
+        values.append(isText ? textUtf8 : exactUtf8(parameters[i]));
         sqlite3_bind_text(statement, named > 0 ? named : i + 1, values.last().constData(),
                           int(values.last().size()), SQLITE_STATIC);
     }
@@ -418,7 +422,7 @@ bool SqliteBackend::executeBatch(const QString& text, const BoundStatement* clos
     if (failed)
         return rollbackAfterFailure();
     // The closing statement is the server's own (it records the batch text).
-    if (ranStatement && closing && !runBound(*closing, errors))
+    if (ranStatement && closing && !runBound(*closing, errors, text, utf8))
         return rollbackAfterFailure();
     return commit(errors);
 }
@@ -441,7 +445,8 @@ void SqliteBackend::rollback()
     rollbackAfterFailure();
 }
 
-bool SqliteBackend::runBound(const BoundStatement& bound, QStringList& errors)
+bool SqliteBackend::runBound(const BoundStatement& bound, QStringList& errors, const QString& text,
+                             const QByteArray& textUtf8)
 {
     QList<QByteArray> values; // declared before the statement, so it outlives it
     Statement statement;
@@ -452,7 +457,7 @@ bool SqliteBackend::runBound(const BoundStatement& bound, QStringList& errors)
         errors = {lastMessage(), bound.sql};
         return false;
     }
-    values = bindTexts(statement.handle, bound.parameters);
+    values = bindTexts(statement.handle, bound.parameters, text, textUtf8);
     int result;
     while ((result = sqlite3_step(statement.handle)) == SQLITE_ROW) {
     }
