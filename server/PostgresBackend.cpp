@@ -305,6 +305,8 @@ bool PostgresBackend::queryPacket(const QString& sql, const QStringList& paramet
     // taken before the text runs (so that no statement of it can make it read-write), and
     // which is rolled back afterwards, undoing any setting the text made.
     const bool readOnly = m_clientRules && PQtransactionStatus(m_connection) == PQTRANS_IDLE;
+    if (readOnly && statements.size() == 1)
+        return streamReadOnly(statements.first(), parameters, packet, errors);
     if (readOnly && !runPlain("begin read only; select 1", errors))
         return false;
     const bool ok = runStatements(statements, parameters, readOnly, packet, errors);
@@ -356,6 +358,63 @@ bool PostgresBackend::streamRows(const QByteArray& statement, const QStringList&
         return false;
     }
     PQsetSingleRowMode(m_connection);
+    return readRows(statement, packet, errors);
+}
+
+bool PostgresBackend::streamReadOnly(const QByteArray& statement, const QStringList& parameters,
+                                     QByteArray& packet, QStringList& errors)
+{
+    // One round trip: the transaction, its snapshot, the statement and the rollback go
+    // together in a pipeline. After a failure the server skips the rest up to the sync.
+    if (PQenterPipelineMode(m_connection) != 1) {
+        describeFailure(nullptr, QString::fromUtf8(statement), errors);
+        return false;
+    }
+    const bool sent = sendWithParameters(m_connection, "begin read only", {}) &&
+                      sendWithParameters(m_connection, "select 1", {}) &&
+                      sendWithParameters(m_connection, statement, parameters) &&
+                      sendWithParameters(m_connection, "rollback", {}) &&
+                      PQpipelineSync(m_connection) == 1;
+    if (!sent) {
+        describeFailure(nullptr, QString::fromUtf8(statement), errors);
+        PQexitPipelineMode(m_connection);
+        return false;
+    }
+    QStringList failure;
+    const auto skipResults = [this, &failure](const char* sql) {
+        while (PGresult* handle = PQgetResult(m_connection)) {
+            const Result result(handle);
+            const ExecStatusType status = PQresultStatus(handle);
+            if (failure.isEmpty() && status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK &&
+                status != PGRES_PIPELINE_ABORTED)
+                describeFailure(handle, QString::fromLatin1(sql), failure);
+        }
+    };
+    skipResults("begin read only");
+    skipResults("select 1");
+    PQsetSingleRowMode(m_connection);
+    const bool read = readRows(statement, packet, failure.isEmpty() ? errors : failure);
+    skipResults("rollback");
+    while (PGresult* handle = PQgetResult(m_connection)) { // up to the sync
+        const ExecStatusType status = PQresultStatus(handle);
+        PQclear(handle);
+        if (status == PGRES_PIPELINE_SYNC)
+            break;
+    }
+    PQexitPipelineMode(m_connection);
+    if (PQtransactionStatus(m_connection) != PQTRANS_IDLE) {
+        QStringList ignored;
+        runPlain("rollback", ignored);
+    }
+    if (!failure.isEmpty()) {
+        errors = failure;
+        return false;
+    }
+    return read;
+}
+
+bool PostgresBackend::readRows(const QByteArray& statement, QByteArray& packet, QStringList& errors)
+{
     std::optional<platform::PacketWriter> writer;
     bool failed = false;
     bool empty = false;
@@ -363,19 +422,18 @@ bool PostgresBackend::streamRows(const QByteArray& statement, const QStringList&
     while (PGresult* handle = PQgetResult(m_connection)) {
         const Result result(handle);
         switch (PQresultStatus(handle)) {
-        case PGRES_SINGLE_TUPLE:
+        case PGRES_SINGLE_TUPLE: // one row
+        case PGRES_TUPLES_OK:    // the end of the rows (or all of them), or no rows at all
+        case PGRES_COMMAND_OK:
             if (failed)
                 break;
             if (!writer)
                 writer.emplace(columnNames(handle));
-            writer->beginRow();
-            for (int column = 0, columns = PQnfields(handle); column < columns; ++column)
-                appendField(*writer, handle, 0, column);
-            break;
-        case PGRES_TUPLES_OK: // the end of the rows, or a statement without rows
-        case PGRES_COMMAND_OK:
-            if (!failed && !writer)
-                writer.emplace(columnNames(handle));
+            for (int row = 0, rows = PQntuples(handle); row < rows; ++row) {
+                writer->beginRow();
+                for (int column = 0, columns = PQnfields(handle); column < columns; ++column)
+                    appendField(*writer, handle, row, column);
+            }
             break;
         case PGRES_EMPTY_QUERY:
             empty = true;

@@ -64,6 +64,11 @@ private:
     // Runs one statement of a query and writes its rows into packet as they arrive.
     bool streamRows(const QByteArray& statement, const QStringList& parameters, QByteArray& packet,
                     QStringList& errors);
+    // The same in a read-only transaction of its own, rolled back, all in one round trip.
+    bool streamReadOnly(const QByteArray& statement, const QStringList& parameters,
+                        QByteArray& packet, QStringList& errors);
+    // Reads the results of the statement sent last into packet; false with errors filled.
+    bool readRows(const QByteArray& statement, QByteArray& packet, QStringList& errors);
     // Runs the statements of a query (the last one's rows into packet).
     bool runStatements(const QList<QByteArray>& statements, const QStringList& parameters,
                        bool readOnly, QByteArray& packet, QStringList& errors);
