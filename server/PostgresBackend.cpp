@@ -1,11 +1,14 @@
 #include "PostgresBackend.h"
 
 #include "SqlLiteral.h"
+#include "PostgresStatements.h"
+#include "Utf8Text.h"
 
 #include <QFile>
 #include <QRegularExpression>
 #include <cstdlib>
 #include <libpq-fe.h>
+#include <optional>
 #include <vector>
 
 namespace server {
@@ -61,6 +64,51 @@ platform::Variant fieldValue(PGresult* result, int row, int column)
     }
 }
 
+// The cell as it goes into a packet: the same conversion as fieldValue, written straight
+// from libpq's text (which ends in a NUL).
+void appendField(platform::PacketWriter& writer, PGresult* result, int row, int column)
+{
+    if (PQgetisnull(result, row, column)) {
+        writer.appendNull();
+        return;
+    }
+    const char* text = PQgetvalue(result, row, column);
+    const int length = PQgetlength(result, row, column);
+    switch (PQftype(result, column)) {
+    case Int2Type:
+    case Int4Type:
+    case Int8Type:
+        writer.appendInteger(static_cast<int64_t>(std::strtoll(text, nullptr, 10)));
+        break;
+    case Float4Type:
+    case Float8Type:
+        writer.appendDouble(QByteArray::fromRawData(text, length).toDouble());
+        break;
+    case BoolType:
+        writer.appendBool(text[0] == 't');
+        break;
+    case ByteaType: {
+        size_t size = 0;
+        unsigned char* bytes = PQunescapeBytea(reinterpret_cast<const unsigned char*>(text), &size);
+        writer.appendBytes(reinterpret_cast<const char*>(bytes), qsizetype(size));
+        PQfreemem(bytes);
+        break;
+    }
+    default:
+        writer.appendUtf8(text, length);
+    }
+}
+
+QStringList columnNames(PGresult* result)
+{
+    QStringList names;
+    const int columns = PQnfields(result);
+    names.reserve(columns);
+    for (int column = 0; column < columns; ++column)
+        names << QString::fromUtf8(PQfname(result, column));
+    return names;
+}
+
 platform::DataTable tableOf(PGresult* result)
 {
     platform::DataTable table;
@@ -85,11 +133,24 @@ PGresult* execWithParameters(PGconn* connection, const QString& sql, const QStri
     std::vector<QByteArray> values;
     std::vector<const char*> pointers;
     for (const QString& parameter : parameters)
-        values.push_back(parameter.toUtf8());
+        values.push_back(exactUtf8(parameter));
     for (const QByteArray& value : values)
         pointers.push_back(value.constData());
     return PQexecParams(connection, sql.toUtf8().constData(), int(pointers.size()), nullptr,
                         pointers.data(), nullptr, nullptr, 0);
+}
+
+// Sends one statement with parameters bound as text; false when it could not be sent.
+bool sendWithParameters(PGconn* connection, const QByteArray& sql, const QStringList& parameters)
+{
+    std::vector<QByteArray> values;
+    std::vector<const char*> pointers;
+    for (const QString& parameter : parameters)
+        values.push_back(parameter.toUtf8());
+    for (const QByteArray& value : values)
+        pointers.push_back(value.constData());
+    return PQsendQueryParams(connection, sql.constData(), int(pointers.size()), nullptr,
+                             pointers.data(), nullptr, nullptr, 0) == 1;
 }
 
 // Made at every connection, whatever the database's defaults: a backslash in a literal is
@@ -300,6 +361,180 @@ bool PostgresBackend::query(const QString& sql, const QStringList& parameters,
     }
 }
 
+bool PostgresBackend::queryPacket(const QString& sql, const QStringList& parameters,
+                                  QByteArray& packet, QStringList& errors)
+{
+    reconnectWhenLost();
+    const QList<QByteArray> statements = splitPostgresStatements(sql.toUtf8());
+    if (statements.isEmpty()) {
+        errors = {QStringLiteral("查询语句为空")};
+        return false;
+    }
+    if (!parameters.isEmpty() && statements.size() > 1) {
+        errors = {QStringLiteral("带参数的查询只能有一条语句"), sql};
+        return false;
+    }
+    // A client's query may only read: it runs in a read-only transaction whose snapshot is
+    // taken before the text runs (so that no statement of it can make it read-write), and
+    // which is rolled back afterwards, undoing any setting the text made.
+    const bool readOnly = m_clientRules && PQtransactionStatus(m_connection) == PQTRANS_IDLE;
+    if (readOnly && statements.size() == 1) {
+        if (streamReadOnly(statements.first(), parameters, packet, errors))
+            return true;
+        if (lastFailureWasLockWait())
+            nameLockHolders(errors);
+        return false;
+    }
+    if (readOnly && !runPlain("begin read only; " + limitsStatement(), errors))
+        return false;
+    const bool ok = runStatements(statements, parameters, readOnly, packet, errors);
+    if (!ok && lastFailureWasLockWait())
+        nameLockHolders(errors); // rolls back what is still open
+    if (readOnly && PQtransactionStatus(m_connection) != PQTRANS_IDLE) {
+        QStringList ignored;
+        runPlain("rollback", ignored);
+    }
+    return ok;
+}
+
+bool PostgresBackend::runStatements(const QList<QByteArray>& statements,
+                                    const QStringList& parameters, bool readOnly,
+                                    QByteArray& packet, QStringList& errors)
+{
+    for (qsizetype index = 0; index < statements.size(); ++index) {
+        const QByteArray& statement = statements[index];
+        if (index + 1 == statements.size()) {
+            if (!streamRows(statement, parameters, packet, errors))
+                return false;
+        } else {
+            // The rows of every statement but the last are not answered.
+            Result result(PQexecParams(m_connection, statement.constData(), 0, nullptr, nullptr,
+                                       nullptr, nullptr, 0));
+            const ExecStatusType status = result.status();
+            if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK &&
+                status != PGRES_EMPTY_QUERY) {
+                describeFailure(result.handle, QString::fromUtf8(statement), errors);
+                return false;
+            }
+        }
+        if (readOnly && PQtransactionStatus(m_connection) == PQTRANS_IDLE) {
+            // The statement ended the read-only transaction: what follows would run outside
+            // it, and a setting it made has been kept; the session's own come back.
+            errors = {QStringLiteral("查询中不能包含事务控制语句"),
+                      QString::fromUtf8(statement).trimmed()};
+            QStringList ignored;
+            applySessionSettings(ignored);
+            return false;
+        }
+    }
+    return true;
+}
+
+bool PostgresBackend::streamRows(const QByteArray& statement, const QStringList& parameters,
+                                 QByteArray& packet, QStringList& errors)
+{
+    if (!sendWithParameters(m_connection, statement, parameters)) {
+        describeFailure(nullptr, QString::fromUtf8(statement), errors);
+        return false;
+    }
+    PQsetSingleRowMode(m_connection);
+    return readRows(statement, packet, errors);
+}
+
+bool PostgresBackend::streamReadOnly(const QByteArray& statement, const QStringList& parameters,
+                                     QByteArray& packet, QStringList& errors)
+{
+    // One round trip: the transaction, its snapshot, the statement and the rollback go
+    // together in a pipeline. After a failure the server skips the rest up to the sync.
+    if (PQenterPipelineMode(m_connection) != 1) {
+        describeFailure(nullptr, QString::fromUtf8(statement), errors);
+        return false;
+    }
+    const bool sent = sendWithParameters(m_connection, "begin read only", {}) &&
+                      sendWithParameters(m_connection, limitsStatement(), {}) &&
+                      sendWithParameters(m_connection, statement, parameters) &&
+                      sendWithParameters(m_connection, "rollback", {}) &&
+                      PQpipelineSync(m_connection) == 1;
+    if (!sent) {
+        describeFailure(nullptr, QString::fromUtf8(statement), errors);
+        PQexitPipelineMode(m_connection);
+        return false;
+    }
+    QStringList failure;
+    const auto skipResults = [this, &failure](const char* sql) {
+        while (PGresult* handle = PQgetResult(m_connection)) {
+            const Result result(handle);
+            const ExecStatusType status = PQresultStatus(handle);
+            if (failure.isEmpty() && status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK &&
+                status != PGRES_PIPELINE_ABORTED)
+                describeFailure(handle, QString::fromLatin1(sql), failure);
+        }
+    };
+    skipResults("begin read only");
+    skipResults("limits");
+    PQsetSingleRowMode(m_connection);
+    const bool read = readRows(statement, packet, failure.isEmpty() ? errors : failure);
+    skipResults("rollback");
+    while (PGresult* handle = PQgetResult(m_connection)) { // up to the sync
+        const ExecStatusType status = PQresultStatus(handle);
+        PQclear(handle);
+        if (status == PGRES_PIPELINE_SYNC)
+            break;
+    }
+    PQexitPipelineMode(m_connection);
+    if (PQtransactionStatus(m_connection) != PQTRANS_IDLE) {
+        QStringList ignored;
+        runPlain("rollback", ignored);
+    }
+    if (!failure.isEmpty()) {
+        errors = failure;
+        return false;
+    }
+    return read;
+}
+
+bool PostgresBackend::readRows(const QByteArray& statement, QByteArray& packet, QStringList& errors)
+{
+    std::optional<platform::PacketWriter> writer;
+    bool failed = false;
+    bool empty = false;
+    // Every result is read, also after a failure, so that the connection is ready again.
+    while (PGresult* handle = PQgetResult(m_connection)) {
+        const Result result(handle);
+        switch (PQresultStatus(handle)) {
+        case PGRES_SINGLE_TUPLE: // one row
+        case PGRES_TUPLES_OK:    // the end of the rows (or all of them), or no rows at all
+        case PGRES_COMMAND_OK:
+            if (failed)
+                break;
+            if (!writer)
+                writer.emplace(columnNames(handle));
+            for (int row = 0, rows = PQntuples(handle); row < rows; ++row) {
+                writer->beginRow();
+                for (int column = 0, columns = PQnfields(handle); column < columns; ++column)
+                    appendField(*writer, handle, row, column);
+            }
+            break;
+        case PGRES_EMPTY_QUERY:
+            empty = true;
+            break;
+        default:
+            if (!failed)
+                describeFailure(handle, QString::fromUtf8(statement), errors);
+            failed = true;
+            writer.reset();
+        }
+    }
+    if (failed)
+        return false;
+    if (empty || !writer) {
+        errors = {QStringLiteral("查询语句为空")};
+        return false;
+    }
+    packet = writer->finish();
+    return true;
+}
+
 bool PostgresBackend::executeBatch(const QString& text, const BoundStatement* closing,
                                    QStringList& errors)
 {
@@ -308,7 +543,7 @@ bool PostgresBackend::executeBatch(const QString& text, const BoundStatement* cl
     reconnectWhenLost();
     if (!beginWithLimits(errors))
         return false;
-    Result result(PQexec(m_connection, text.toUtf8().constData()));
+    Result result(PQexec(m_connection, exactUtf8(text).constData()));
     const ExecStatusType status = result.status();
     if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK && status != PGRES_EMPTY_QUERY) {
         describeFailure(result.handle, text, errors);

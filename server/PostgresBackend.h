@@ -29,6 +29,12 @@ public:
     // nothing but roll back) to name who holds the lock.
     bool query(const QString& sql, const QStringList& parameters, platform::DataTable& table,
                QStringList& errors) override;
+    // Writes the packet from the rows as the server sends them (single-row mode), with no
+    // table in between. The statements of the text run one at a time; under client rules
+    // in a read-only transaction of their own, which none of them may end.
+    bool queryPacket(const QString& sql, const QStringList& parameters, QByteArray& packet,
+                     QStringList& errors) override;
+    void setClientRules(bool on) override { m_clientRules = on; }
     bool executeBatch(const QString& text, const BoundStatement* closing,
                       QStringList& errors) override;
     bool initialize(const QString& clerkRole, QStringList& errors) override;
@@ -77,9 +83,21 @@ private:
     // Runs one statement with its parameters bound; false with errors filled.
     bool runBound(const BoundStatement& bound, QStringList& errors);
     void reconnectWhenLost();
+    // Runs one statement of a query and writes its rows into packet as they arrive.
+    bool streamRows(const QByteArray& statement, const QStringList& parameters, QByteArray& packet,
+                    QStringList& errors);
+    // The same in a read-only transaction of its own, rolled back, all in one round trip.
+    bool streamReadOnly(const QByteArray& statement, const QStringList& parameters,
+                        QByteArray& packet, QStringList& errors);
+    // Reads the results of the statement sent last into packet; false with errors filled.
+    bool readRows(const QByteArray& statement, QByteArray& packet, QStringList& errors);
+    // Runs the statements of a query (the last one's rows into packet).
+    bool runStatements(const QList<QByteArray>& statements, const QStringList& parameters,
+                       bool readOnly, QByteArray& packet, QStringList& errors);
 
     pg_conn* m_connection;
     PostgresSessionSettings m_settings;
+    bool m_clientRules = false;
     QString m_operator;
     QString m_owner; // setOwnership: who owns what initialize makes (empty: see initialize)
     bool m_adoptClerkRole = false;

@@ -3,6 +3,7 @@
 #include "PrivateFiles.h"
 #include "SqliteClientLimits.h"
 #include "area/RecordRules.h"
+#include "Utf8Text.h"
 
 #include <QFile>
 #include <QUuid>
@@ -120,14 +121,18 @@ QStringList columnNames(sqlite3_stmt* statement)
 // order they first appear), or to the positions of plain ? parameters. The UTF-8 texts
 // are bound in place, not copied (a batch's audit row carries the whole batch): the
 // answer holds them and must outlive the statement's run.
-QList<QByteArray> bindTexts(sqlite3_stmt* statement, const QStringList& parameters)
+QList<QByteArray> bindTexts(sqlite3_stmt* statement, const QStringList& parameters,
+                            const QString& text = {}, const QByteArray& textUtf8 = {})
 {
     QList<QByteArray> values;
     values.reserve(parameters.size());
     for (int i = 0; i < parameters.size(); ++i) {
         const QByteArray name = "$" + QByteArray::number(i + 1);
         const int named = sqlite3_bind_parameter_index(statement, name.constData());
-        values.append(parameters[i].toUtf8());
+        // The batch's own text is bound from its UTF-8 made for running it, not made again.
+        const bool isText = !text.isEmpty() && parameters[i].constData() == text.constData() &&
+                            parameters[i].size() == text.size();
+        values.append(isText ? textUtf8 : exactUtf8(parameters[i]));
         sqlite3_bind_text(statement, named > 0 ? named : i + 1, values.last().constData(),
                           int(values.last().size()), SQLITE_STATIC);
     }
@@ -544,7 +549,7 @@ bool SqliteBackend::queryPacket(const QString& sql, const QStringList& parameter
 bool SqliteBackend::executeBatch(const QString& text, const BoundStatement* closing,
                                  QStringList& errors)
 {
-    const QByteArray utf8 = text.toUtf8();
+    const QByteArray utf8 = exactUtf8(text);
     const char* next = utf8.constData();
     const char* end = next + utf8.size();
     if (!begin(errors))
@@ -586,7 +591,7 @@ bool SqliteBackend::executeBatch(const QString& text, const BoundStatement* clos
     if (failed)
         return rollbackAfterFailure();
     // The closing statement is the server's own (it records the batch text).
-    if (ranStatement && closing && !runBound(*closing, errors))
+    if (ranStatement && closing && !runBound(*closing, errors, text, utf8))
         return rollbackAfterFailure();
     return commit(errors);
 }
@@ -608,7 +613,8 @@ void SqliteBackend::rollback()
     rollbackAfterFailure();
 }
 
-bool SqliteBackend::runBound(const BoundStatement& bound, QStringList& errors)
+bool SqliteBackend::runBound(const BoundStatement& bound, QStringList& errors, const QString& text,
+                             const QByteArray& textUtf8)
 {
     QList<QByteArray> values; // declared before the statement, so it outlives it
     Statement statement;
@@ -619,7 +625,7 @@ bool SqliteBackend::runBound(const BoundStatement& bound, QStringList& errors)
         errors = {failure(), bound.sql};
         return false;
     }
-    values = bindTexts(statement.handle, bound.parameters);
+    values = bindTexts(statement.handle, bound.parameters, text, textUtf8);
     int result;
     while ((result = sqlite3_step(statement.handle)) == SQLITE_ROW) {
     }

@@ -80,8 +80,10 @@ private:
                   RowReader readRows);
     QString lastMessage() const;
     bool runPlain(const char* sql, QStringList& errors);
-    // Runs one statement with its parameters bound; false with errors filled.
-    bool runBound(const BoundStatement& bound, QStringList& errors);
+    // Runs one statement with its parameters bound; false with errors filled. A parameter
+    // that is text itself is bound from textUtf8, its UTF-8 made already.
+    bool runBound(const BoundStatement& bound, QStringList& errors, const QString& text = {},
+                  const QByteArray& textUtf8 = {});
     // Rolls back an open transaction and answers false.
     bool rollbackAfterFailure();
 

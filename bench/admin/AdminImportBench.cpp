@@ -1,6 +1,8 @@
-// Times nelvo-admin importing 100,000 storage areas and 100,000 mappings into a fresh
-// SQLite database, next to the floor: the same rows inserted through the SQLite C API with
-// one prepared statement in one transaction. Prints the time per 10,000 rows and the ratio.
+// Times nelvo-admin importing 100,000 storage areas and 100,000 mappings (or the count
+// given: bench_admin_import [ROWS]) into a fresh SQLite database, next to the floor: the
+// same rows inserted through the SQLite C API with one prepared statement in one
+// transaction, recorded by the trail as the data server's connection has it. Prints the
+// time per 10,000 rows and the ratio; exit status 1 with the reason on stderr on failure.
 #include "AdminTool.h"
 #include "BenchDatabase.h"
 #include "Console.h"
@@ -10,13 +12,14 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QUuid>
 #include <cstdio>
 #include <functional>
 #include <sqlite3.h>
 
 namespace {
 
-constexpr int RowCount = 100000;
+int RowCount = 100000;
 constexpr int AreaCount = 100;
 
 QString storageCode(int i)
@@ -58,6 +61,30 @@ double toolMilliseconds(const QString& database, const QString& table, const QSt
     return double(timer.nsecsElapsed()) / 1e6;
 }
 
+int failed(const char* what)
+{
+    std::fprintf(stderr, "bench_admin_import: %s\n", what);
+    return 1;
+}
+
+// What the trail's triggers read on the floor's connection, registered as the data server
+// registers it: the operator, and a key unique to the floor's one transaction.
+void registerTrailFunctions(sqlite3* db)
+{
+    static const QByteArray operatorCode = BenchOperator;
+    static const QByteArray transaction = QUuid::createUuid().toByteArray(QUuid::WithoutBraces);
+    const auto text = [](sqlite3_context* context, int, sqlite3_value**) {
+        const auto* value = static_cast<const QByteArray*>(sqlite3_user_data(context));
+        sqlite3_result_text(context, value->constData(), int(value->size()), SQLITE_TRANSIENT);
+    };
+    sqlite3_create_function_v2(db, "nelvo_operator", 0, SQLITE_UTF8,
+                               const_cast<QByteArray*>(&operatorCode), text, nullptr, nullptr,
+                               nullptr);
+    sqlite3_create_function_v2(db, "nelvo_txn", 0, SQLITE_UTF8,
+                               const_cast<QByteArray*>(&transaction), text, nullptr, nullptr,
+                               nullptr);
+}
+
 // The floor: rows through one prepared statement in one transaction.
 double floorMilliseconds(sqlite3* db, const char* sql, int columns,
                          const std::function<QByteArray(int row, int column)>& value)
@@ -66,20 +93,28 @@ double floorMilliseconds(sqlite3* db, const char* sql, int columns,
     timer.start();
     sqlite3_exec(db, "begin", nullptr, nullptr, nullptr);
     sqlite3_stmt* statement = nullptr;
-    sqlite3_prepare_v2(db, sql, -1, &statement, nullptr);
+    if (sqlite3_prepare_v2(db, sql, -1, &statement, nullptr) != SQLITE_OK) {
+        std::fprintf(stderr, "floor: %s\n", sqlite3_errmsg(db));
+        return -1;
+    }
     for (int row = 0; row < RowCount; ++row) {
         for (int column = 0; column < columns; ++column) {
             const QByteArray text = value(row, column);
             sqlite3_bind_text(statement, column + 1, text.constData(), int(text.size()),
                               SQLITE_TRANSIENT);
         }
-        if (sqlite3_step(statement) != SQLITE_DONE)
+        if (sqlite3_step(statement) != SQLITE_DONE) {
+            std::fprintf(stderr, "floor: %s\n", sqlite3_errmsg(db));
+            sqlite3_finalize(statement);
             return -1;
+        }
         sqlite3_reset(statement);
     }
     sqlite3_finalize(statement);
-    if (sqlite3_exec(db, "commit", nullptr, nullptr, nullptr) != SQLITE_OK)
+    if (sqlite3_exec(db, "commit", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        std::fprintf(stderr, "floor: %s\n", sqlite3_errmsg(db));
         return -1;
+    }
     return double(timer.nsecsElapsed()) / 1e6;
 }
 
@@ -96,6 +131,8 @@ void printLine(const char* what, double tool, double floor)
 int main(int argc, char** argv)
 {
     QCoreApplication application(argc, argv);
+    if (argc > 1 && (RowCount = QByteArray(argv[1]).toInt()) <= 0)
+        return failed("usage: bench_admin_import [ROWS]");
     QTemporaryDir folder;
     const QString toolDb = folder.filePath("tool.sqlite");
     const QString floorDb = folder.filePath("floor.sqlite");
@@ -112,11 +149,11 @@ int main(int argc, char** argv)
     if (!writeFile(folder.filePath("areas.csv"), areas) ||
         !writeFile(folder.filePath("storage.csv"), storage) ||
         !writeFile(folder.filePath("mappings.csv"), mappings))
-        return 1;
+        return failed("cannot write the import files");
 
     if (!createBenchDatabase(toolDb) ||
         runTool({"--database", toolDb, "import", "areas", folder.filePath("areas.csv")}) != 0)
-        return 1;
+        return failed("cannot prepare the tool's database");
     const double toolStorage =
         toolMilliseconds(toolDb, "storage-areas", folder.filePath("storage.csv"));
     const double toolMappings =
@@ -125,10 +162,12 @@ int main(int argc, char** argv)
     // The floor database gets the same tables from the data server's own schema.
     if (!createBenchDatabase(floorDb) ||
         runTool({"--database", floorDb, "import", "areas", folder.filePath("areas.csv")}) != 0)
-        return 1;
+        return failed("cannot prepare the floor's database");
     sqlite3* db = nullptr;
     if (sqlite3_open(floorDb.toUtf8().constData(), &db) != SQLITE_OK)
-        return 1;
+        return failed("cannot open the floor's database");
+    sqlite3_exec(db, "pragma foreign_keys=on; pragma journal_mode=wal", nullptr, nullptr, nullptr);
+    registerTrailFunctions(db);
     const double floorStorage = floorMilliseconds(
         db, "insert into tbCCQyda (f_ccqybm, f_ccqymc) values (?, ?)", 2, [](int row, int column) {
             return column == 0 ? storageCode(row).toUtf8() : "储位 " + QByteArray::number(row);
@@ -141,10 +180,8 @@ int main(int argc, char** argv)
                                                    : storageCode(row).toUtf8();
                           });
     sqlite3_close(db);
-    if (toolStorage < 0 || toolMappings < 0 || floorStorage < 0 || floorMappings < 0) {
-        std::fprintf(stderr, "an import failed\n");
-        return 1;
-    }
+    if (toolStorage < 0 || toolMappings < 0 || floorStorage < 0 || floorMappings < 0)
+        return failed("an import failed");
     std::printf("importing %d rows on SQLite (whole command: read, check and add part by part in "
                 "one transaction)\n",
                 RowCount);

@@ -1,7 +1,8 @@
 // Peak memory of nelvo-admin importing storage areas and mappings into a fresh SQLite
 // database, and of the dry runs of the same files, at 100,000 and 5,000,000 rows (or the
 // row counts given as arguments). Each command runs as its own process; its peak resident
-// set comes from the kernel when it ends. Prints one line per command.
+// set comes from the kernel when it ends. Prints one line per command; a failure exits 1
+// with the reason (and the command's own messages) on stderr.
 #include "BenchDatabase.h"
 
 #include <QCoreApplication>
@@ -28,7 +29,8 @@ struct Measure {
     double seconds = 0;
 };
 
-// Runs the program with arguments, its output discarded; its exit status and peak memory.
+// Runs the program with arguments, its output discarded (its messages kept on stderr); its
+// exit status and peak memory.
 Measure runProgram(const QString& program, const QStringList& arguments)
 {
     std::vector<QByteArray> texts{QFile::encodeName(program)};
@@ -41,7 +43,6 @@ Measure runProgram(const QString& program, const QStringList& arguments)
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
     Measure measure;
     QElapsedTimer timer;
     timer.start();
@@ -92,8 +93,9 @@ bool measureRows(const QString& program, const QTemporaryDir& folder, int rows)
     const auto areaCode = [](int i) {
         return "A" + QByteArray::number(i % AreaCount).rightJustified(3, '0');
     };
-    if (!createBenchDatabase(database) ||
-        !writeLines(
+    if (!createBenchDatabase(database))
+        return false;
+    if (!writeLines(
             areas, "f_qybm,f_qymc,f_qylx\n", [&](int i) { return areaCode(i) + ",拣货区,PICK\n"; },
             AreaCount) ||
         !writeLines(
@@ -101,11 +103,15 @@ bool measureRows(const QString& program, const QTemporaryDir& folder, int rows)
             [](int i) { return storageCode(i) + ",储位 " + QByteArray::number(i) + "\n"; }, rows) ||
         !writeLines(
             mappings, "f_qylx,f_qybm,f_ccqybm\n",
-            [&](int i) { return "PICK," + areaCode(i) + "," + storageCode(i) + "\n"; }, rows))
+            [&](int i) { return "PICK," + areaCode(i) + "," + storageCode(i) + "\n"; }, rows)) {
+        std::fprintf(stderr, "cannot write the import files\n");
         return false;
+    }
     const QStringList session{"--database", database, "--operator", BenchOperator};
-    if (runProgram(program, session + QStringList{"import", "areas", areas}).status != 0)
+    if (runProgram(program, session + QStringList{"import", "areas", areas}).status != 0) {
+        std::fprintf(stderr, "import areas failed\n");
         return false;
+    }
     const struct {
         const char* table;
         const char* file;
@@ -149,7 +155,11 @@ int main(int argc, char** argv)
     std::printf("| rows      | table         | command | peak RSS    | time      |\n"
                 "|-----------|---------------|---------|-------------|-----------|\n");
     for (int rows : counts) {
-        if (rows <= 0 || !measureRows(program, folder, rows))
+        if (rows <= 0) {
+            std::fprintf(stderr, "usage: bench_admin_memory [ROWS ...] (counts above 0)\n");
+            return 1;
+        }
+        if (!measureRows(program, folder, rows))
             return 1;
     }
     return 0;

@@ -1,17 +1,21 @@
-// Benchmark of the area window at 10,000, 100,000 and 1,000,000 storage areas: start-up,
-// selecting an area with half of them mapped, "<<" and ">>", each against two floors (the
-// same SQL through the SQLite C API alone, its texts filled into plain Qt model/view, and
-// into item widgets as the lists once were). The module and each floor run in processes
-// of their own, so each reports its own peak memory.
+// Benchmark of the area window at 10,000, 100,000 and 1,000,000 storage areas on SQLite and,
+// given a server, on PostgreSQL: start-up, selecting an area with half of them mapped, "<<"
+// and ">>", each against two floors: the same SQL texts through the database's own client
+// library into plain Qt model/view with the trail in place, and the same on a copy of the
+// database without the trail's triggers (what the work costs unrecorded). The module and
+// each floor run in processes of their own, so each reports its own peak memory.
 //
-//   area_bench              runs the three sizes and prints the table
-//   area_bench ROWS...      runs the given sizes
-//   area_bench --build FILE ROWS, then --module, --floor or --item-floor FILE ROWS: one
-//                           run (for a profiler); the run changes the database
-//   area_bench --query-data FILE   QueryData of every storage area, alone (for a profiler)
-//   area_bench --screenshot FILE   the window on 60 storage areas, saved as a PNG
+//   area_bench [--postgres URI] [--tsv] [--repeats N] [ROWS...]
+//                           the table (default sizes 10,000, 100,000 and 1,000,000; the
+//                           best of N runs, default 3); --tsv: tab-separated lines only
+//   area_bench --build DATABASE ROWS, then --module, --floor or --no-trail-floor DATABASE
+//                           ROWS: one run (for a profiler); the run changes the database
+//   area_bench --query-data DATABASE   QueryData of every storage area, alone (for a profiler)
+//   area_bench --screenshot FILE       the window on 60 storage areas, saved as a PNG
 #include "AreaBenchDatabase.h"
 #include "BenchSupport.h"
+#include "BenchTable.h"
+#include "FloorDatabase.h"
 #include "area/AreaStatements.h"
 #include "area/TfrmArea.h"
 #include "host/HostContext.h"
@@ -23,10 +27,8 @@
 #include <QApplication>
 #include <QFile>
 #include <QLabel>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTreeWidget>
-#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -135,124 +137,63 @@ int saveScreenshot(const QString& file)
                                               : fail(QStringLiteral("cannot write %1").arg(file));
 }
 
-bool measure(const QString& mode, const QString& database, int rows, Measurement& measurement)
+// The table's options; false with error for an argument it does not know.
+bool parseTableOptions(const QStringList& arguments, TableOptions& options, QString& error)
 {
-    QProcess child;
-    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    child.start(QCoreApplication::applicationFilePath(), {mode, database, QString::number(rows)});
-    if (!child.waitForFinished(-1) || child.exitCode() != 0)
-        return false;
-    const QList<QByteArray> fields = child.readAllStandardOutput().trimmed().split(' ');
-    if (fields.size() != StepNames.size() + 1)
-        return false;
-    for (qsizetype index = 0; index < StepNames.size(); ++index)
-        measurement.milliseconds.append(fields[index].toDouble());
-    measurement.peakKilobytes = fields.last().toLongLong();
-    return true;
-}
-
-constexpr int Repeats = 3;
-
-// Keeps the smaller time of each step and the smaller peak memory.
-void keepBest(Measurement& best, const Measurement& run)
-{
-    if (best.milliseconds.isEmpty()) {
-        best = run;
-        return;
-    }
-    for (qsizetype step = 0; step < best.milliseconds.size(); ++step)
-        best.milliseconds[step] = std::min(best.milliseconds[step], run.milliseconds[step]);
-    best.peakKilobytes = std::min(best.peakKilobytes, run.peakKilobytes);
-}
-
-struct Mode {
-    QString argument; // the child's command-line mode
-    QString title;    // its column in the table
-};
-
-const QList<Mode> Modes{{QStringLiteral("--module"), QStringLiteral("module")},
-                        {QStringLiteral("--floor"), QStringLiteral("model/view floor")},
-                        {QStringLiteral("--item-floor"), QStringLiteral("item-widget floor")}};
-
-void printTable(const QList<int>& sizes, const QList<QList<Measurement>>& results)
-{
-    std::printf("%-8s %-9s %10s %10s %6s %10s %6s\n", "rows", "step", "module", "m/v floor",
-                "ratio", "item floor", "ratio");
-    for (qsizetype size = 0; size < sizes.size(); ++size) {
-        const QList<Measurement>& run = results[size];
-        for (qsizetype step = 0; step < StepNames.size(); ++step) {
-            const double module = run[0].milliseconds[step];
-            std::printf("%-8d %-9s %8.1fms %8.1fms %6.2f %8.1fms %6.2f\n", sizes[size],
-                        qPrintable(StepNames[step]), module, run[1].milliseconds[step],
-                        module / run[1].milliseconds[step], run[2].milliseconds[step],
-                        module / run[2].milliseconds[step]);
-        }
-        const auto mb = [&run](int mode) { return double(run[mode].peakKilobytes) / 1024.0; };
-        std::printf("%-8d %-9s %8.1fMB %8.1fMB %6.2f %8.1fMB %6.2f\n", sizes[size], "peak RSS",
-                    mb(0), mb(1), mb(0) / mb(1), mb(2), mb(0) / mb(2));
-    }
-    for (qsizetype size = 1; size < sizes.size(); ++size) {
-        for (qsizetype step = 0; step < StepNames.size(); ++step) {
-            const auto growth = [&](int mode) {
-                return results[size][mode].milliseconds[step] /
-                       results[size - 1][mode].milliseconds[step];
-            };
-            std::printf("growth %d -> %d, %-9s module x%.1f, m/v floor x%.1f, item floor x%.1f\n",
-                        sizes[size - 1], sizes[size], qPrintable(StepNames[step]), growth(0),
-                        growth(1), growth(2));
-        }
-    }
-}
-
-int runTable(const QList<int>& sizes)
-{
-    QTemporaryDir folder;
-    QList<QList<Measurement>> results; // per size, per mode
-    for (int rows : sizes) {
-        const QString built = folder.filePath(QStringLiteral("built-%1.db").arg(rows));
-        QString error;
-        if (!AreaBenchDatabase::build(built, rows, error))
-            return fail(error);
-        QList<Measurement> perMode(Modes.size());
-        // The best of a few runs, each on a fresh copy: the machine may be shared. The
-        // modes take turns so that a busy spell does not fall on one of them alone.
-        for (int run = 0; run < Repeats; ++run) {
-            for (qsizetype mode = 0; mode < Modes.size(); ++mode) {
-                const QString copy = folder.filePath(QStringLiteral("run-%1.db").arg(rows));
-                Measurement one;
-                if (!QFile::copy(built, copy) || !measure(Modes[mode].argument, copy, rows, one))
-                    return fail(QStringLiteral("%1 run at %2 rows failed")
-                                    .arg(Modes[mode].title)
-                                    .arg(rows));
-                keepBest(perMode[mode], one);
-                QFile::remove(copy);
-                QFile::remove(copy + QStringLiteral("-wal"));
-                QFile::remove(copy + QStringLiteral("-shm"));
+    QList<int> sizes;
+    for (qsizetype index = 0; index < arguments.size(); ++index) {
+        const QString& argument = arguments[index];
+        const bool hasValue = index + 1 < arguments.size();
+        if (argument == QLatin1String("--tsv")) {
+            options.tsv = true;
+        } else if (argument == QLatin1String("--postgres") && hasValue) {
+            options.postgresUri = arguments[++index];
+        } else if (argument == QLatin1String("--repeats") && hasValue) {
+            options.repeats = arguments[++index].toInt();
+            if (options.repeats < 1) {
+                error = QStringLiteral("--repeats needs a count of at least 1");
+                return false;
             }
+        } else {
+            // Five rows at least: the warehouse needs its first area.
+            bool number = false;
+            const int rows = argument.toInt(&number);
+            if (!number || rows < 5 || rows > 1000000) {
+                error =
+                    QStringLiteral("unknown argument %1 (sizes are 5 to 1000000)").arg(argument);
+                return false;
+            }
+            sizes.append(rows);
         }
-        QFile::remove(built);
-        results.append(perMode);
     }
-    printTable(sizes, results);
-    return 0;
+    if (!sizes.isEmpty())
+        options.sizes = sizes;
+    return true;
 }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
+    // The window runs headless unless a display is asked for.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     platform::setMessageBoxInterceptor([](const platform::MessageBoxRequest& request) {
         std::fprintf(stderr, "message box: %s\n", qPrintable(request.text));
         return platform::IDOK;
     });
     const QStringList arguments = app.arguments().mid(1);
-    if (arguments.size() == 3 && arguments[0] == QLatin1String("--module"))
-        return runModule(arguments[1], arguments[2].toInt());
-    if (arguments.size() == 3 && arguments[0] == QLatin1String("--floor"))
-        return runModelViewFloor(arguments[1], arguments[2].toInt());
-    if (arguments.size() == 3 && arguments[0] == QLatin1String("--item-floor"))
-        return runItemWidgetFloor(arguments[1], arguments[2].toInt());
+    try {
+        if (arguments.size() == 3 && arguments[0] == QLatin1String("--module"))
+            return runModule(arguments[1], arguments[2].toInt());
+        if (arguments.size() == 3 && arguments[0] == QLatin1String("--floor"))
+            return runModelViewFloor(arguments[1], arguments[2].toInt(), true);
+        if (arguments.size() == 3 && arguments[0] == QLatin1String("--no-trail-floor"))
+            return runModelViewFloor(arguments[1], arguments[2].toInt(), false);
+    } catch (const FloorError& error) {
+        return fail(QString::fromStdString(error.what()));
+    }
     if (arguments.size() == 2 && arguments[0] == QLatin1String("--query-data"))
         return runQueryData(arguments[1]);
     if (arguments.size() == 2 && arguments[0] == QLatin1String("--screenshot"))
@@ -262,8 +203,9 @@ int main(int argc, char** argv)
         return AreaBenchDatabase::build(arguments[1], arguments[2].toInt(), error) ? 0
                                                                                    : fail(error);
     }
-    QList<int> sizes;
-    for (const QString& argument : arguments)
-        sizes.append(argument.toInt());
-    return runTable(sizes.isEmpty() ? QList<int>{10000, 100000, 1000000} : sizes);
+    TableOptions options;
+    QString error;
+    if (!parseTableOptions(arguments, options, error))
+        return fail(error);
+    return runTable(options);
 }

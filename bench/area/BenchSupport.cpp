@@ -5,7 +5,6 @@
 #include <QFile>
 #include <QTreeWidget>
 #include <cstdio>
-#include <sqlite3.h>
 
 qint64 peakResidentKilobytes()
 {
@@ -32,61 +31,7 @@ int fail(const QString& message)
     return 1;
 }
 
-namespace FloorSql {
-
-namespace {
-
-QString columnText(sqlite3_stmt* statement, int column)
-{
-    return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(statement, column)),
-                             sqlite3_column_bytes(statement, column));
-}
-
-template <typename Row> void forEachRow(sqlite3* db, const QString& sql, Row row)
-{
-    sqlite3_stmt* statement = nullptr;
-    const QByteArray text = sql.toUtf8();
-    if (sqlite3_prepare_v2(db, text.constData(), int(text.size()), &statement, nullptr) !=
-        SQLITE_OK)
-        return;
-    while (sqlite3_step(statement) == SQLITE_ROW)
-        row(statement);
-    sqlite3_finalize(statement);
-}
-
-} // namespace
-
-Rows query(sqlite3* db, const QString& sql)
-{
-    Rows rows;
-    forEachRow(db, sql, [&rows](sqlite3_stmt* statement) {
-        const int columns = sqlite3_column_count(statement);
-        QStringList row;
-        row.reserve(columns);
-        for (int column = 0; column < columns; ++column)
-            row.append(columnText(statement, column));
-        rows.append(row);
-    });
-    return rows;
-}
-
-QStringList lines(sqlite3* db, const QString& sql, int codeColumn, int nameColumn)
-{
-    QStringList result;
-    forEachRow(db, sql, [&](sqlite3_stmt* statement) {
-        result.append(columnText(statement, codeColumn) + u' ' + columnText(statement, nameColumn));
-    });
-    return result;
-}
-
-void execute(sqlite3* db, const QString& batch)
-{
-    sqlite3_exec(db, "begin immediate", nullptr, nullptr, nullptr);
-    sqlite3_exec(db, batch.toUtf8().constData(), nullptr, nullptr, nullptr);
-    sqlite3_exec(db, "commit", nullptr, nullptr, nullptr);
-}
-
-void fillAreaTree(QTreeWidget* tree, const Rows& areas)
+void fillAreaTree(QTreeWidget* tree, const QList<QStringList>& areas)
 {
     const QStringList kinds{"PICK", "PUT", "MPICK"};
     QList<QTreeWidgetItem*> roots, children[3];
@@ -109,5 +54,3 @@ QString allToLeftBatch(int rows)
                                             QStringLiteral("S%1").arg(i, 6, 10, QLatin1Char('0')));
     return batch;
 }
-
-} // namespace FloorSql

@@ -5,7 +5,6 @@
 #include <QList>
 #include <QStringList>
 
-struct sqlite3;
 class QTreeWidget;
 
 // What one run of the area benchmark measures: a time per step and the process's peak
@@ -35,24 +34,12 @@ template <typename Step> double timed(Step step)
     return ms;
 }
 
-// The floors' database access: plain SQLite C API calls.
-namespace FloorSql {
-
-using Rows = QList<QStringList>;
-// Every row of a query, each cell as text.
-Rows query(sqlite3* db, const QString& sql);
-// One line (code column, blank, name column) per row of a query.
-QStringList lines(sqlite3* db, const QString& sql, int codeColumn, int nameColumn);
-// Runs a batch in one transaction.
-void execute(sqlite3* db, const QString& batch);
-// Fills the tree with the three kind roots and the areas under them, as the window does.
-void fillAreaTree(QTreeWidget* tree, const Rows& areas);
+// Fills the tree with the three kind roots and the areas (code, name, kind) under them, as
+// the window does.
+void fillAreaTree(QTreeWidget* tree, const QList<QStringList>& areas);
 // The batch of "<<" for the benchmark's warehouse: the free half of rows storage areas.
 QString allToLeftBatch(int rows);
 
-} // namespace FloorSql
-
-// The floors: the benchmark's steps on the database at path, printed as a measurement.
-// Item widgets (one object per line, the lists' former floor), and plain model/view.
-int runItemWidgetFloor(const QString& database, int rows);
-int runModelViewFloor(const QString& database, int rows);
+// The model/view floor: the benchmark's steps on database through its own client library
+// (withTrail: as FloorDatabase::open), printed as a measurement.
+int runModelViewFloor(const QString& database, int rows, bool withTrail);

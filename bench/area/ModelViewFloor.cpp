@@ -1,7 +1,8 @@
-// The floor of the lists: the same statements through the SQLite C API into plain Qt
-// model/view (a QStringListModel under a QListView), the mapping list sorted with std::sort
-// on the keys the window sorts by (the case-folded text, then the text).
+// The floor of the lists: the same statements through the database's own client library
+// (FloorDatabase) into plain Qt model/view (a QStringListModel under a QListView), the mapping list
+// sorted with std::sort on the keys the window sorts by (the case-folded text, then the text).
 #include "BenchSupport.h"
+#include "FloorDatabase.h"
 #include "area/AreaStatements.h"
 
 #include <QHBoxLayout>
@@ -10,7 +11,6 @@
 #include <QTreeWidget>
 #include <algorithm>
 #include <numeric>
-#include <sqlite3.h>
 
 namespace {
 
@@ -44,11 +44,9 @@ QListView* newList(QStringListModel* model)
 
 } // namespace
 
-int runModelViewFloor(const QString& database, int rows)
+int runModelViewFloor(const QString& database, int rows, bool withTrail)
 {
-    sqlite3* db = nullptr;
-    if (sqlite3_open(database.toUtf8().constData(), &db) != SQLITE_OK)
-        return fail(QStringLiteral("cannot open %1").arg(database));
+    const std::unique_ptr<FloorDatabase> db = FloorDatabase::open(database, withTrail);
     QWidget window;
     QStringListModel middle, right;
     auto* layout = new QHBoxLayout(&window);
@@ -60,19 +58,19 @@ int runModelViewFloor(const QString& database, int rows)
     window.show();
 
     const QString kind = QStringLiteral("PICK"), area = QStringLiteral("A000000");
-    const QString allToLeftBatch = FloorSql::allToLeftBatch(rows);
+    const QString batch = allToLeftBatch(rows);
     Measurement measurement;
     measurement.milliseconds.append(timed([&] {
-        FloorSql::fillAreaTree(tree, FloorSql::query(db, AreaStatements::areaTreeQuery()));
-        right.setStringList(FloorSql::lines(db, AreaStatements::storageAreasQuery(), 0, 1));
+        fillAreaTree(tree, db->query(AreaStatements::areaTreeQuery()));
+        right.setStringList(db->lines(AreaStatements::storageAreasQuery(), 0, 1));
     }));
     measurement.milliseconds.append(timed([&] {
         middle.setStringList(sortedIgnoringCase(
-            FloorSql::lines(db, AreaStatements::mappedStorageAreasQuery(kind, area), 2, 3)));
+            db->lines(AreaStatements::mappedStorageAreasQuery(kind, area), 2, 3)));
     }));
     measurement.milliseconds.append(timed([&] {
-        const FloorSql::Rows mapped = FloorSql::query(db, AreaStatements::kindMappingQuery(kind));
-        FloorSql::execute(db, allToLeftBatch);
+        const FloorDatabase::Rows mapped = db->query(AreaStatements::kindMappingQuery(kind));
+        db->execute(batch);
         QStringList lines = middle.stringList();
         const QStringList storage = right.stringList();
         lines.append(storage.mid(rows / 2));
@@ -80,11 +78,10 @@ int runModelViewFloor(const QString& database, int rows)
         Q_UNUSED(mapped);
     }));
     measurement.milliseconds.append(timed([&] {
-        FloorSql::execute(db, AreaStatements::unmapAllStatement(kind, area));
+        db->execute(AreaStatements::unmapAllStatement(kind, area));
         middle.setStringList({});
-        right.setStringList(FloorSql::lines(db, AreaStatements::storageAreasQuery(), 0, 1));
+        right.setStringList(db->lines(AreaStatements::storageAreasQuery(), 0, 1));
     }));
-    sqlite3_close(db);
     if (middle.rowCount() != 0 || right.rowCount() != rows)
         return fail(QStringLiteral("the model/view floor did not run through"));
     measurement.peakKilobytes = peakResidentKilobytes();

@@ -231,6 +231,23 @@ void ClerkRightsTest::attackIsRefusedAndChangesNothing_data()
             if (!attack.backend || qstrcmp(attack.backend, backend) == 0)
                 QTest::addRow("%s: %s", backend, attack.name)
                     << QString::fromLatin1(backend) << attack.query << attack.sql;
+    // QueryData only reads, on both databases, whatever the text does to its transaction.
+    const struct {
+        const char* name;
+        const char* sql;
+    } queryWrites[] = {
+        {"write, then read", "UPDATE tbQyda SET f_qymc = 'x'; SELECT 1"},
+        {"write in a common table expression",
+         "WITH gone AS (DELETE FROM tbqydz RETURNING 1) SELECT count(*) FROM gone"},
+        {"end the transaction, then write", "COMMIT; UPDATE tbQyda SET f_qymc = 'x'; SELECT 1"},
+        {"make the transaction read-write",
+         "SET TRANSACTION READ WRITE; UPDATE tbQyda SET f_qymc = 'x'; SELECT 1"},
+        {"write behind a quoted semicolon", "SELECT ';'; UPDATE tbQyda SET f_qymc = 'x'"},
+    };
+    for (const auto& attack : queryWrites)
+        for (const char* backend : {Sqlite, Postgres})
+            QTest::addRow("%s: query: %s", backend, attack.name)
+                << QString::fromLatin1(backend) << true << QString::fromUtf8(attack.sql);
 }
 
 void ClerkRightsTest::attackIsRefusedAndChangesNothing()
