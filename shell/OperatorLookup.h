@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 
 namespace server {
@@ -15,5 +16,15 @@ enum class Outcome { Found, Unknown, Failed };
 // database's text) when the question could not be answered.
 Outcome employeeName(server::DataServer& server, const QString& code, QString& name,
                      QString& error);
+
+struct Employee {
+    QString code;
+    QString name;
+};
+
+// The first limit employees by code, and whether there are more. False with error when
+// the table could not be read.
+bool firstEmployees(server::DataServer& server, int limit, QList<Employee>& employees, bool& more,
+                    QString& error);
 
 } // namespace OperatorLookup
