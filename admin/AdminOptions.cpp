@@ -2,23 +2,41 @@
 
 #include <QCoreApplication>
 #include <QHash>
+#include <QSettings>
 #include <QStandardPaths>
 
 namespace admin {
 
 namespace {
 
-// The options the tool knows, whether each takes a value.
+// The options the tool knows, how many values each takes.
 struct OptionRule {
     const char* name;
-    bool takesValue;
+    int values;
 };
 constexpr OptionRule Options[] = {
-    {"--database", true},   {"--operator", true}, {"--kind", true},         {"--encoding", true},
-    {"--since", true},      {"--dry-run", false}, {"--force", false},       {"--strict", false},
-    {"--until", true},      {"--area", true},     {"--storage-area", true}, {"--limit", true},
-    {"--clerk-role", true},
+    {"--database", 1},   {"--operator", 1}, {"--kind", 1},         {"--encoding", 1},
+    {"--since", 1},      {"--dry-run", 0},  {"--force", 0},        {"--strict", 0},
+    {"--until", 1},      {"--area", 1},     {"--storage-area", 1}, {"--limit", 1},
+    {"--clerk-role", 1}, {"--employee", 2},
 };
+
+// What follows a command's name.
+enum class Words {
+    None,
+    BatchId,      // restore: one batch id
+    TableAndFile, // export, import: a table and a file
+    File,         // backup: a file
+    Employees,    // employees: "add CODE NAME" or "list"
+};
+
+// The options given, each with its values (none for a flag).
+using GivenOptions = QHash<QString, QStringList>;
+
+QString valueOf(const GivenOptions& given, const QString& name)
+{
+    return given.value(name).value(0);
+}
 
 // The commands: the options each takes (besides --database), its words, and what it does
 // to databases. A new command is one row here and one case in AdminTool.
@@ -26,8 +44,7 @@ struct CommandRule {
     const char* name;
     AdminOptions::Command command;
     QStringList options;
-    int words;            // how many words follow the command: 0, 1 (a batch id) or 2
-                          // (a table and a file)
+    Words words;
     bool changesData;     // needs --operator, an employee (an import's --dry-run does not)
     bool createsDatabase; // may name a database that does not exist yet
 };
@@ -36,18 +53,42 @@ const QList<CommandRule>& commands()
 {
     using Command = AdminOptions::Command;
     static const QList<CommandRule> table{
-        {"export", Command::Export, {"--kind", "--encoding", "--strict"}, 2, false, false},
-        {"import", Command::Import, {"--dry-run", "--encoding", "--operator"}, 2, true, false},
-        {"audit", Command::Audit, {"--since", "--operator"}, 0, false, false},
-        {"carry-forward", Command::CarryForward, {"--operator", "--force"}, 0, true, false},
-        {"init", Command::Init, {"--clerk-role"}, 0, false, true},
+        {"export",
+         Command::Export,
+         {"--kind", "--encoding", "--strict"},
+         Words::TableAndFile,
+         false,
+         false},
+        {"import",
+         Command::Import,
+         {"--dry-run", "--encoding", "--operator"},
+         Words::TableAndFile,
+         true,
+         false},
+        {"audit", Command::Audit, {"--since", "--operator"}, Words::None, false, false},
+        {"carry-forward",
+         Command::CarryForward,
+         {"--operator", "--force"},
+         Words::None,
+         true,
+         false},
+        {"init", Command::Init, {"--clerk-role", "--employee"}, Words::None, false, true},
         {"history",
          Command::History,
          {"--since", "--until", "--operator", "--area", "--storage-area", "--limit"},
-         0,
+         Words::None,
          false,
          false},
-        {"restore", Command::Restore, {"--dry-run", "--force", "--operator"}, 1, true, false},
+        {"restore",
+         Command::Restore,
+         {"--dry-run", "--force", "--operator"},
+         Words::BatchId,
+         true,
+         false},
+        // --operator is checked by the command: the first employee is added without one.
+        {"employees", Command::Employees, {"--operator"}, Words::Employees, false, false},
+        {"backup", Command::Backup, {}, Words::File, false, false},
+        {"check", Command::Check, {}, Words::None, false, false},
     };
     return table;
 }
@@ -63,8 +104,8 @@ const OptionRule* findOption(const QString& name)
 
 // Splits arguments into words and options (name -> value, "" for a flag). "-" is a word
 // (standard output); "--" ends the options.
-bool splitArguments(const QStringList& arguments, QStringList& words,
-                    QHash<QString, QString>& given, bool& help, QString& error)
+bool splitArguments(const QStringList& arguments, QStringList& words, GivenOptions& given,
+                    bool& help, QString& error)
 {
     bool optionsEnded = false;
     for (qsizetype index = 1; index < arguments.size(); ++index) {
@@ -91,32 +132,36 @@ bool splitArguments(const QStringList& arguments, QStringList& words,
             error = QStringLiteral("%1 is given twice").arg(name);
             return false;
         }
-        QString value;
-        if (!option->takesValue) {
+        QStringList values;
+        if (option->values == 0) {
             if (argument != name) {
                 error = QStringLiteral("%1 takes no value").arg(name);
                 return false;
             }
         } else if (argument != name) {
-            value = argument.mid(name.size() + 1);
-        } else if (index + 1 < arguments.size()) {
-            value = arguments.at(++index);
-        } else {
-            error = QStringLiteral("%1 needs a value").arg(name);
-            return false;
+            values << argument.mid(name.size() + 1);
         }
-        if (option->takesValue && value.isEmpty()) {
+        while (values.size() < option->values) {
+            if (index + 1 >= arguments.size()) {
+                error = option->values == 1
+                            ? QStringLiteral("%1 needs a value").arg(name)
+                            : QStringLiteral("%1 needs %2 values").arg(name).arg(option->values);
+                return false;
+            }
+            values << arguments.at(++index);
+        }
+        if (values.contains(QString())) {
             error = QStringLiteral("%1 needs a value, not an empty text").arg(name);
             return false;
         }
-        given.insert(name, value);
+        given.insert(name, values);
     }
     return true;
 }
 
 // Reads the words and options of an export or import into options.
-bool parseTableAndFile(const QString& command, const QStringList& words,
-                       const QHash<QString, QString>& given, AdminOptions& options, QString& error)
+bool parseTableAndFile(const QString& command, const QStringList& words, const GivenOptions& given,
+                       AdminOptions& options, QString& error)
 {
     if (words.size() != 2) {
         error = QStringLiteral("%1 takes a table and a file").arg(command);
@@ -124,8 +169,8 @@ bool parseTableAndFile(const QString& command, const QStringList& words,
     }
     const std::optional<AdminTable> table = adminTableFromWord(words.at(0));
     if (!table) {
-        error =
-            QStringLiteral("unknown table %1 (areas, storage-areas, mappings)").arg(words.at(0));
+        error = QStringLiteral("unknown table %1 (areas, storage-areas, mappings, employees)")
+                    .arg(words.at(0));
         return false;
     }
     options.table = *table;
@@ -139,18 +184,18 @@ bool parseTableAndFile(const QString& command, const QStringList& words,
         return false;
     }
     if (given.contains(QStringLiteral("--kind"))) {
-        options.kind = given.value(QStringLiteral("--kind"));
+        options.kind = valueOf(given, QStringLiteral("--kind"));
         if (!areaKindKeys().contains(options.kind)) {
             error = QStringLiteral("unknown kind %1 (PICK, PUT, MPICK)").arg(options.kind);
             return false;
         }
-        if (options.table == AdminTable::StorageAreas) {
-            error = QStringLiteral("storage areas have no kind");
+        if (options.table == AdminTable::StorageAreas || options.table == AdminTable::Employees) {
+            error = QStringLiteral("%1 have no kind").arg(adminTableRowNoun(options.table, true));
             return false;
         }
     }
     if (given.contains(QStringLiteral("--encoding"))) {
-        const QString name = given.value(QStringLiteral("--encoding"));
+        const QString name = valueOf(given, QStringLiteral("--encoding"));
         const std::optional<TextEncoding> encoding = TextEncoding::fromName(name);
         if (!encoding) {
             error = QStringLiteral("unknown encoding %1 (utf-8, gb18030)").arg(name);
@@ -175,26 +220,65 @@ bool parseBatchId(const QString& command, const QStringList& words, AdminOptions
 }
 
 // Reads the day of option name when it was given.
-bool parseDay(const QHash<QString, QString>& given, const QString& name, QDate& day, QString& error)
+bool parseDay(const GivenOptions& given, const QString& name, QDate& day, QString& error)
 {
     if (!given.contains(name))
         return true;
-    const QString value = given.value(name);
+    const QString value = valueOf(given, name);
     day = QDate::fromString(value, QStringLiteral("yyyy-MM-dd"));
     if (!day.isValid())
         error = QStringLiteral("%1 needs a date YYYY-MM-DD, not %2").arg(name, value);
     return day.isValid();
 }
 
-bool parseLimit(const QHash<QString, QString>& given, int& limit, QString& error)
+bool parseLimit(const GivenOptions& given, int& limit, QString& error)
 {
     if (!given.contains(QStringLiteral("--limit")))
         return true;
     bool number = false;
-    limit = given.value(QStringLiteral("--limit")).toInt(&number);
+    limit = valueOf(given, QStringLiteral("--limit")).toInt(&number);
     if (!number || limit <= 0) {
         error = QStringLiteral("--limit needs a positive number, not %1")
-                    .arg(given.value(QStringLiteral("--limit")));
+                    .arg(valueOf(given, QStringLiteral("--limit")));
+        return false;
+    }
+    return true;
+}
+
+// Reads the words after the command as its rule says.
+bool parseWords(Words kind, const QString& command, const QStringList& words,
+                const GivenOptions& given, AdminOptions& options, QString& error)
+{
+    switch (kind) {
+    case Words::TableAndFile:
+        return parseTableAndFile(command, words, given, options, error);
+    case Words::BatchId:
+        return parseBatchId(command, words, options, error);
+    case Words::File:
+        options.file = words.value(0);
+        if (words.size() != 1 || options.file.isEmpty()) {
+            error = QStringLiteral("%1 takes one file").arg(command);
+            return false;
+        }
+        return true;
+    case Words::Employees:
+        if (words == QStringList{QStringLiteral("list")}) {
+            options.employeesAction = AdminOptions::EmployeesAction::List;
+            return true;
+        }
+        if (words.size() == 3 && words.first() == QLatin1String("add")) {
+            options.employeesAction = AdminOptions::EmployeesAction::Add;
+            options.employeeCode = words.at(1);
+            options.employeeName = words.at(2);
+            return true;
+        }
+        error = QStringLiteral("%1 takes \"add CODE NAME\" or \"list\"").arg(command);
+        return false;
+    case Words::None:
+        break;
+    }
+    if (!words.isEmpty()) {
+        error = QStringLiteral("unexpected argument %1").arg(words.first());
         return false;
     }
     return true;
@@ -207,20 +291,26 @@ QString AdminOptions::usage()
     return QStringLiteral(
         "usage: nelvo-admin [--database PATH|postgresql://...] <command> [options]\n"
         "commands (options may stand before or after the command):\n"
-        "  export areas|storage-areas|mappings FILE|- [--kind PICK|PUT|MPICK] "
-        "[--encoding gb18030] [--strict]\n"
-        "  import areas|storage-areas|mappings FILE --operator CODE [--encoding gb18030]\n"
-        "  import areas|storage-areas|mappings FILE --dry-run [--encoding gb18030]\n"
+        "  export areas|storage-areas|mappings|employees FILE|- [--kind PICK|PUT|MPICK]\n"
+        "         [--encoding gb18030] [--strict]\n"
+        "  import areas|storage-areas|mappings|employees FILE --operator CODE "
+        "[--encoding gb18030]\n"
+        "  import areas|storage-areas|mappings|employees FILE --dry-run [--encoding gb18030]\n"
         "  audit [--since YYYY-MM-DD] [--operator CODE]\n"
         "  carry-forward --operator CODE [--force]\n"
-        "  init [--clerk-role NAME]\n"
+        "  init [--clerk-role NAME] [--employee CODE NAME]\n"
+        "  employees add CODE NAME [--operator CODE]\n"
+        "  employees list\n"
+        "  backup FILE\n"
+        "  check\n"
         "  history [--since YYYY-MM-DD] [--until YYYY-MM-DD] [--operator CODE] [--area CODE]\n"
         "          [--storage-area CODE] [--limit N]\n"
         "  restore BATCH_ID --operator CODE [--force]\n"
         "  restore BATCH_ID --dry-run\n"
         "  --version\n"
         "--operator names the employee who makes a change (for audit and history: whose\n"
-        "changes to show)\n"
+        "changes to show); the first employee of a database is added without one\n"
+        "without --database: the database nelvo-shell last connected to, else its demo file\n"
         "exit status: 0 success, 1 bad rows or refusal, 2 usage or connection error");
 }
 
@@ -239,10 +329,19 @@ QString AdminOptions::defaultDatabasePath()
     return path;
 }
 
+QString AdminOptions::shellDatabase()
+{
+    // The key the shell's ConnectionSettings writes; it never holds a password.
+    const QString remembered = QSettings(QStringLiteral("nelvo"), QStringLiteral("nelvo-shell"))
+                                   .value(QStringLiteral("connection/database"))
+                                   .toString();
+    return remembered.isEmpty() ? defaultDatabasePath() : remembered;
+}
+
 bool AdminOptions::parse(const QStringList& arguments, AdminOptions& options, QString& error)
 {
     QStringList words;
-    QHash<QString, QString> given;
+    GivenOptions given;
     bool help = false;
     if (!splitArguments(arguments, words, given, help, error))
         return false;
@@ -271,38 +370,34 @@ bool AdminOptions::parse(const QStringList& arguments, AdminOptions& options, QS
     }
     options.command = rule->command;
     options.createsDatabase = rule->createsDatabase;
-    options.operatorCode = given.value(QStringLiteral("--operator"));
+    options.operatorCode = valueOf(given, QStringLiteral("--operator"));
     options.dryRun = given.contains(QStringLiteral("--dry-run"));
     options.force = given.contains(QStringLiteral("--force"));
     options.strict = given.contains(QStringLiteral("--strict"));
     options.changesData = rule->changesData && !options.dryRun;
-    if (rule->words == 2) {
-        if (!parseTableAndFile(command, words, given, options, error))
-            return false;
-    } else if (rule->words == 1) {
-        if (!parseBatchId(command, words, options, error))
-            return false;
-    } else if (!words.isEmpty()) {
-        error = QStringLiteral("unexpected argument %1").arg(words.first());
+    if (!parseWords(rule->words, command, words, given, options, error))
         return false;
-    }
     if (!parseDay(given, QStringLiteral("--since"), options.since, error) ||
         !parseDay(given, QStringLiteral("--until"), options.until, error) ||
         !parseLimit(given, options.limit, error))
         return false;
-    options.areaCode = given.value(QStringLiteral("--area"));
-    options.storageCode = given.value(QStringLiteral("--storage-area"));
-    options.clerkRole = given.value(QStringLiteral("--clerk-role"));
+    options.areaCode = valueOf(given, QStringLiteral("--area"));
+    options.storageCode = valueOf(given, QStringLiteral("--storage-area"));
+    options.clerkRole = valueOf(given, QStringLiteral("--clerk-role"));
+    if (given.contains(QStringLiteral("--employee"))) {
+        options.employeeCode = given.value(QStringLiteral("--employee")).at(0);
+        options.employeeName = given.value(QStringLiteral("--employee")).at(1);
+    }
     if (options.changesData && options.operatorCode.isEmpty()) {
         error = QStringLiteral("%1 changes data: give --operator CODE, the employee who makes "
                                "the change")
                     .arg(command);
         return false;
     }
-    options.database = given.value(QStringLiteral("--database"));
+    options.database = valueOf(given, QStringLiteral("--database"));
     options.defaultDatabase = !given.contains(QStringLiteral("--database"));
     if (options.defaultDatabase)
-        options.database = defaultDatabasePath();
+        options.database = shellDatabase();
     return true;
 }
 

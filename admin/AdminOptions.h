@@ -13,10 +13,23 @@ namespace admin {
 //   nelvo-admin [--database PATH|URI] <command> [words] [options]
 // Options may stand before or after the command; each means one thing for a command.
 struct AdminOptions {
-    enum class Command { Help, Export, Import, Audit, CarryForward, Init, History, Restore };
+    enum class Command {
+        Help,
+        Export,
+        Import,
+        Audit,
+        CarryForward,
+        Init,
+        History,
+        Restore,
+        Employees,
+        Backup,
+        Check
+    };
+    enum class EmployeesAction { List, Add };
 
     QString database;             // SQLite file or postgresql:// URI
-    bool defaultDatabase = false; // database is the shell's default file
+    bool defaultDatabase = false; // no --database: the shell's remembered or default one
     // --operator: who makes the change (an employee code) for a command that changes
     // data; the filter of audit. Empty when not given.
     QString operatorCode;
@@ -25,7 +38,7 @@ struct AdminOptions {
     bool changesData = false;     // the command writes (an import without --dry-run...)
     bool createsDatabase = false; // the command may name a database that does not exist yet
     AdminTable table = AdminTable::Areas;
-    QString file;
+    QString file;          // export, import: the CSV file; backup: the copy
     QString kind;          // export --kind
     TextEncoding encoding; // --encoding
     bool dryRun = false;   // import, restore --dry-run
@@ -38,6 +51,9 @@ struct AdminOptions {
     int limit = 0;         // history --limit (0: every batch)
     QString clerkRole;     // init --clerk-role (empty: the default role)
     qint64 batchId = 0;    // restore BATCH_ID
+    EmployeesAction employeesAction = EmployeesAction::List;
+    QString employeeCode; // employees add, init --employee: CODE
+    QString employeeName; // ... and NAME
 
     // Parses arguments (arguments[0] is the program). False with error for unknown words,
     // missing or empty values, options given twice and options the command does not take.
@@ -45,6 +61,9 @@ struct AdminOptions {
     static QString usage();
     // The demo database the shell opens when given none.
     static QString defaultDatabasePath();
+    // The database the shell opens when given none: the one last chosen in its connection
+    // dialog (its settings of this account), else the demo file.
+    static QString shellDatabase();
 };
 
 } // namespace admin

@@ -50,6 +50,7 @@ public:
     // Longest code and name the tables hold (characters).
     static constexpr int MaxCodeLength = 20;
     static constexpr int MaxNameLength = 60;
+    static constexpr int MaxEmployeeNameLength = 40;
 
 protected:
     // A value that reads back unchanged and fits: no control characters (NUL, tabs, line
@@ -61,9 +62,9 @@ protected:
     // from its display text at the first blank and a clerk cannot tell such codes apart.
     static bool checkCode(const QString& column, const QString& value, int line,
                           QList<RowIssue>& issues);
-    // A name: checkText and not empty after trimming.
+    // A name: checkText (at most maxLength characters) and not empty after trimming.
     static bool checkName(const QString& column, const QString& value, int line,
-                          QList<RowIssue>& issues);
+                          QList<RowIssue>& issues, int maxLength = MaxNameLength);
     // An area kind: exactly one of the keys PICK, PUT, MPICK.
     static bool checkKind(const QString& column, const QString& value, int line,
                           QList<RowIssue>& issues);

@@ -71,6 +71,15 @@ Variant errorPayload(const QStringList& messages)
     return Variant::array(elements);
 }
 
+// The messages as one text, the statement cut as in errorPayload.
+QString errorText(const QStringList& messages)
+{
+    QStringList lines;
+    for (qsizetype index = 0; index < messages.size(); ++index)
+        lines << (index == 0 ? messages[index] : shortenedStatement(messages[index]));
+    return lines.join(QLatin1Char('\n'));
+}
+
 } // namespace
 
 bool DataServer::isPostgresUri(const QString& database)
@@ -102,7 +111,7 @@ DataServer* DataServer::open(const QString& database, const DataServerOptions& o
     QStringList errors;
     if (initialize && !backend->initialize(options.clerkRole, errors)) {
         if (error)
-            *error = QStringLiteral("无法建立数据表：%1").arg(errors.join(QLatin1Char('\n')));
+            *error = QString::fromUtf8(SchemaFailureMessage) + errorText(errors);
         return nullptr;
     }
     if (!backend->setOperator(options.operatorCode, errors)) {

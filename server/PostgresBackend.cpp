@@ -299,7 +299,8 @@ bool PostgresBackend::initialize(const QString& clerkRole, QStringList& errors)
     }
     QString script;
     for (const char* name :
-         {"postgresql-tables.sql", "postgresql-trail.sql", "postgresql-clerk.sql"}) {
+         {"postgresql-tables.sql", "postgresql-trail.sql", "postgresql-employee-trail.sql",
+          "postgresql-clerk.sql"}) {
         const QString text = resourceText(QLatin1String(name), errors);
         if (text.isEmpty())
             return false;
