@@ -2,28 +2,43 @@
 
 #include <QCoreApplication>
 #include <QHash>
+#include <QSettings>
 #include <QStandardPaths>
 
 namespace admin {
 
 namespace {
 
-// The options the tool knows, whether each takes a value.
+// The options the tool knows, how many values each takes.
 struct OptionRule {
     const char* name;
-    bool takesValue;
+    int values;
 };
 constexpr OptionRule Options[] = {
-    {"--database", true},     {"--operator", true},
-    {"--kind", true},         {"--encoding", true},
-    {"--since", true},        {"--dry-run", false},
-    {"--force", false},       {"--strict", false},
-    {"--until", true},        {"--area", true},
-    {"--storage-area", true}, {"--limit", true},
-    {"--clerk-role", true},   {"--login", true},
-    {"--owner", true},        {"--adopt-clerk-role", false},
-    {"--end", true},
+    {"--database", 1},   {"--operator", 1}, {"--kind", 1},         {"--encoding", 1},
+    {"--since", 1},      {"--dry-run", 0},  {"--force", 0},        {"--strict", 0},
+    {"--until", 1},      {"--area", 1},     {"--storage-area", 1}, {"--limit", 1},
+    {"--clerk-role", 1}, {"--employee", 2}, {"--login", 1},        {"--owner", 1},
+    {"--adopt-clerk-role", 0}, {"--end", 1},
 };
+
+// What follows a command's name.
+enum class Words {
+    None,
+    BatchId,      // restore: one batch id
+    TableAndFile, // export, import: a table and a file
+    File,         // backup: a file
+    Employees,    // employees: "add CODE NAME" or "list"
+    Login,        // login: "add LOGIN EMPLOYEE", "list" or "remove LOGIN"
+};
+
+// The options given, each with its values (none for a flag).
+using GivenOptions = QHash<QString, QStringList>;
+
+QString valueOf(const GivenOptions& given, const QString& name)
+{
+    return given.value(name).value(0);
+}
 
 // The commands: the options each takes (besides --database), its words, and what it does
 // to databases. A new command is one row here and one case in AdminTool.
@@ -31,33 +46,58 @@ struct CommandRule {
     const char* name;
     AdminOptions::Command command;
     QStringList options;
-    int words;            // how many words follow the command: 0, 1 (a batch id), 2
-                          // (a table and a file) or LoginWords
+    Words words;
     bool changesData;     // needs --operator, an employee (an import's --dry-run does not)
     bool createsDatabase; // may name a database that does not exist yet
 };
-
-// The words of login: add LOGIN EMPLOYEE, list or remove LOGIN.
-constexpr int LoginWords = -1;
 
 const QList<CommandRule>& commands()
 {
     using Command = AdminOptions::Command;
     static const QList<CommandRule> table{
-        {"export", Command::Export, {"--kind", "--encoding", "--strict"}, 2, false, false},
-        {"import", Command::Import, {"--dry-run", "--encoding", "--operator"}, 2, true, false},
-        {"audit", Command::Audit, {"--since", "--operator", "--login"}, 0, false, false},
-        {"carry-forward", Command::CarryForward, {"--operator", "--force"}, 0, true, false},
-        {"init", Command::Init, {"--clerk-role", "--owner", "--adopt-clerk-role"}, 0, false, true},
+        {"export",
+         Command::Export,
+         {"--kind", "--encoding", "--strict"},
+         Words::TableAndFile,
+         false,
+         false},
+        {"import",
+         Command::Import,
+         {"--dry-run", "--encoding", "--operator"},
+         Words::TableAndFile,
+         true,
+         false},
+        {"audit", Command::Audit, {"--since", "--operator", "--login"}, Words::None, false, false},
+        {"carry-forward",
+         Command::CarryForward,
+         {"--operator", "--force"},
+         Words::None,
+         true,
+         false},
+        {"init",
+         Command::Init,
+         {"--clerk-role", "--employee", "--owner", "--adopt-clerk-role"},
+         Words::None,
+         false,
+         true},
         {"history",
          Command::History,
          {"--since", "--until", "--operator", "--area", "--storage-area", "--limit", "--login"},
-         0,
+         Words::None,
          false,
          false},
-        {"restore", Command::Restore, {"--dry-run", "--force", "--operator"}, 1, true, false},
-        {"login", Command::Login, {}, LoginWords, false, false},
-        {"sessions", Command::Sessions, {"--end"}, 0, false, false},
+        {"restore",
+         Command::Restore,
+         {"--dry-run", "--force", "--operator"},
+         Words::BatchId,
+         true,
+         false},
+        // --operator is checked by the command: the first employee is added without one.
+        {"employees", Command::Employees, {"--operator"}, Words::Employees, false, false},
+        {"backup", Command::Backup, {}, Words::File, false, false},
+        {"check", Command::Check, {}, Words::None, false, false},
+        {"login", Command::Login, {}, Words::Login, false, false},
+        {"sessions", Command::Sessions, {"--end"}, Words::None, false, false},
     };
     return table;
 }
@@ -73,8 +113,8 @@ const OptionRule* findOption(const QString& name)
 
 // Splits arguments into words and options (name -> value, "" for a flag). "-" is a word
 // (standard output); "--" ends the options.
-bool splitArguments(const QStringList& arguments, QStringList& words,
-                    QHash<QString, QString>& given, bool& help, QString& error)
+bool splitArguments(const QStringList& arguments, QStringList& words, GivenOptions& given,
+                    bool& help, QString& error)
 {
     bool optionsEnded = false;
     for (qsizetype index = 1; index < arguments.size(); ++index) {
@@ -101,32 +141,36 @@ bool splitArguments(const QStringList& arguments, QStringList& words,
             error = QStringLiteral("%1 is given twice").arg(name);
             return false;
         }
-        QString value;
-        if (!option->takesValue) {
+        QStringList values;
+        if (option->values == 0) {
             if (argument != name) {
                 error = QStringLiteral("%1 takes no value").arg(name);
                 return false;
             }
         } else if (argument != name) {
-            value = argument.mid(name.size() + 1);
-        } else if (index + 1 < arguments.size()) {
-            value = arguments.at(++index);
-        } else {
-            error = QStringLiteral("%1 needs a value").arg(name);
-            return false;
+            values << argument.mid(name.size() + 1);
         }
-        if (option->takesValue && value.isEmpty()) {
+        while (values.size() < option->values) {
+            if (index + 1 >= arguments.size()) {
+                error = option->values == 1
+                            ? QStringLiteral("%1 needs a value").arg(name)
+                            : QStringLiteral("%1 needs %2 values").arg(name).arg(option->values);
+                return false;
+            }
+            values << arguments.at(++index);
+        }
+        if (values.contains(QString())) {
             error = QStringLiteral("%1 needs a value, not an empty text").arg(name);
             return false;
         }
-        given.insert(name, value);
+        given.insert(name, values);
     }
     return true;
 }
 
 // Reads the words and options of an export or import into options.
-bool parseTableAndFile(const QString& command, const QStringList& words,
-                       const QHash<QString, QString>& given, AdminOptions& options, QString& error)
+bool parseTableAndFile(const QString& command, const QStringList& words, const GivenOptions& given,
+                       AdminOptions& options, QString& error)
 {
     if (words.size() != 2) {
         error = QStringLiteral("%1 takes a table and a file").arg(command);
@@ -134,8 +178,8 @@ bool parseTableAndFile(const QString& command, const QStringList& words,
     }
     const std::optional<AdminTable> table = adminTableFromWord(words.at(0));
     if (!table) {
-        error =
-            QStringLiteral("unknown table %1 (areas, storage-areas, mappings)").arg(words.at(0));
+        error = QStringLiteral("unknown table %1 (areas, storage-areas, mappings, employees)")
+                    .arg(words.at(0));
         return false;
     }
     options.table = *table;
@@ -149,18 +193,18 @@ bool parseTableAndFile(const QString& command, const QStringList& words,
         return false;
     }
     if (given.contains(QStringLiteral("--kind"))) {
-        options.kind = given.value(QStringLiteral("--kind"));
+        options.kind = valueOf(given, QStringLiteral("--kind"));
         if (!areaKindKeys().contains(options.kind)) {
             error = QStringLiteral("unknown kind %1 (PICK, PUT, MPICK)").arg(options.kind);
             return false;
         }
-        if (options.table == AdminTable::StorageAreas) {
-            error = QStringLiteral("storage areas have no kind");
+        if (options.table == AdminTable::StorageAreas || options.table == AdminTable::Employees) {
+            error = QStringLiteral("%1 have no kind").arg(adminTableRowNoun(options.table, true));
             return false;
         }
     }
     if (given.contains(QStringLiteral("--encoding"))) {
-        const QString name = given.value(QStringLiteral("--encoding"));
+        const QString name = valueOf(given, QStringLiteral("--encoding"));
         const std::optional<TextEncoding> encoding = TextEncoding::fromName(name);
         if (!encoding) {
             error = QStringLiteral("unknown encoding %1 (utf-8, gb18030)").arg(name);
@@ -184,57 +228,94 @@ bool parseBatchId(const QString& command, const QStringList& words, AdminOptions
     return true;
 }
 
-// Reads the words of login into options.
-bool parseLoginWords(const QStringList& words, AdminOptions& options, QString& error)
-{
-    const QString action = words.value(0);
-    const qsizetype expected = action == QLatin1String("add")      ? 3
-                               : action == QLatin1String("remove") ? 2
-                               : action == QLatin1String("list")   ? 1
-                                                                   : 0;
-    if (expected == 0 || words.size() != expected) {
-        error = QStringLiteral("login takes add LOGIN EMPLOYEE, list or remove LOGIN");
-        return false;
-    }
-    options.loginWords = words;
-    return true;
-}
-
 // Reads the day of option name when it was given.
-bool parseDay(const QHash<QString, QString>& given, const QString& name, QDate& day, QString& error)
+bool parseDay(const GivenOptions& given, const QString& name, QDate& day, QString& error)
 {
     if (!given.contains(name))
         return true;
-    const QString value = given.value(name);
+    const QString value = valueOf(given, name);
     day = QDate::fromString(value, QStringLiteral("yyyy-MM-dd"));
     if (!day.isValid())
         error = QStringLiteral("%1 needs a date YYYY-MM-DD, not %2").arg(name, value);
     return day.isValid();
 }
 
-bool parseEnd(const QHash<QString, QString>& given, int& pid, QString& error)
+bool parseEnd(const GivenOptions& given, int& pid, QString& error)
 {
     if (!given.contains(QStringLiteral("--end")))
         return true;
     bool number = false;
-    pid = given.value(QStringLiteral("--end")).toInt(&number);
+    pid = valueOf(given, QStringLiteral("--end")).toInt(&number);
     if (!number || pid <= 0) {
         error = QStringLiteral("--end needs a process id that sessions shows, not %1")
-                    .arg(given.value(QStringLiteral("--end")));
+                    .arg(valueOf(given, QStringLiteral("--end")));
         return false;
     }
     return true;
 }
 
-bool parseLimit(const QHash<QString, QString>& given, int& limit, QString& error)
+bool parseLimit(const GivenOptions& given, int& limit, QString& error)
 {
     if (!given.contains(QStringLiteral("--limit")))
         return true;
     bool number = false;
-    limit = given.value(QStringLiteral("--limit")).toInt(&number);
+    limit = valueOf(given, QStringLiteral("--limit")).toInt(&number);
     if (!number || limit <= 0) {
         error = QStringLiteral("--limit needs a positive number, not %1")
-                    .arg(given.value(QStringLiteral("--limit")));
+                    .arg(valueOf(given, QStringLiteral("--limit")));
+        return false;
+    }
+    return true;
+}
+
+// Reads the words after the command as its rule says.
+bool parseWords(Words kind, const QString& command, const QStringList& words,
+                const GivenOptions& given, AdminOptions& options, QString& error)
+{
+    switch (kind) {
+    case Words::TableAndFile:
+        return parseTableAndFile(command, words, given, options, error);
+    case Words::BatchId:
+        return parseBatchId(command, words, options, error);
+    case Words::File:
+        options.file = words.value(0);
+        if (words.size() != 1 || options.file.isEmpty()) {
+            error = QStringLiteral("%1 takes one file").arg(command);
+            return false;
+        }
+        return true;
+    case Words::Employees:
+        if (words == QStringList{QStringLiteral("list")}) {
+            options.employeesAction = AdminOptions::EmployeesAction::List;
+            return true;
+        }
+        if (words.size() == 3 && words.first() == QLatin1String("add")) {
+            options.employeesAction = AdminOptions::EmployeesAction::Add;
+            options.employeeCode = words.at(1);
+            options.employeeName = words.at(2);
+            return true;
+        }
+        error = QStringLiteral("%1 takes \"add CODE NAME\" or \"list\"").arg(command);
+        return false;
+    case Words::Login: {
+        const QString action = words.value(0);
+        const qsizetype expected = action == QLatin1String("add")      ? 3
+                                   : action == QLatin1String("remove") ? 2
+                                   : action == QLatin1String("list")   ? 1
+                                                                       : 0;
+        if (expected == 0 || words.size() != expected) {
+            error = QStringLiteral("%1 takes \"add LOGIN EMPLOYEE\", \"list\" or \"remove LOGIN\"")
+                        .arg(command);
+            return false;
+        }
+        options.loginWords = words;
+        return true;
+    }
+    case Words::None:
+        break;
+    }
+    if (!words.isEmpty()) {
+        error = QStringLiteral("unexpected argument %1").arg(words.first());
         return false;
     }
     return true;
@@ -247,13 +328,18 @@ QString AdminOptions::usage()
     return QStringLiteral(
         "usage: nelvo-admin [--database PATH|postgresql://...] <command> [options]\n"
         "commands (options may stand before or after the command):\n"
-        "  export areas|storage-areas|mappings FILE|- [--kind PICK|PUT|MPICK] "
-        "[--encoding gb18030] [--strict]\n"
-        "  import areas|storage-areas|mappings FILE --operator CODE [--encoding gb18030]\n"
-        "  import areas|storage-areas|mappings FILE --dry-run [--encoding gb18030]\n"
+        "  export areas|storage-areas|mappings|employees FILE|- [--kind PICK|PUT|MPICK]\n"
+        "         [--encoding gb18030] [--strict]\n"
+        "  import areas|storage-areas|mappings|employees FILE --operator CODE "
+        "[--encoding gb18030]\n"
+        "  import areas|storage-areas|mappings|employees FILE --dry-run [--encoding gb18030]\n"
         "  audit [--since YYYY-MM-DD] [--operator CODE] [--login LOGIN]\n"
         "  carry-forward --operator CODE [--force]\n"
-        "  init [--clerk-role NAME] [--adopt-clerk-role] [--owner ROLE]\n"
+        "  init [--clerk-role NAME] [--adopt-clerk-role] [--owner ROLE] [--employee CODE NAME]\n"
+        "  employees add CODE NAME [--operator CODE]\n"
+        "  employees list\n"
+        "  backup FILE\n"
+        "  check\n"
         "  history [--since YYYY-MM-DD] [--until YYYY-MM-DD] [--operator CODE] [--area CODE]\n"
         "          [--storage-area CODE] [--limit N] [--login LOGIN]\n"
         "  login add LOGIN EMPLOYEE | login list | login remove LOGIN\n"
@@ -262,7 +348,8 @@ QString AdminOptions::usage()
         "  sessions [--end PID]\n"
         "  --version\n"
         "--operator names the employee who makes a change (for audit and history: whose\n"
-        "changes to show)\n"
+        "changes to show); the first employee of a database is added without one\n"
+        "without --database: the database nelvo-shell last connected to, else its demo file\n"
         "exit status: 0 success, 1 bad rows or refusal, 2 usage or connection error");
 }
 
@@ -281,10 +368,19 @@ QString AdminOptions::defaultDatabasePath()
     return path;
 }
 
+QString AdminOptions::shellDatabase()
+{
+    // The key the shell's ConnectionSettings writes; it never holds a password.
+    const QString remembered = QSettings(QStringLiteral("nelvo"), QStringLiteral("nelvo-shell"))
+                                   .value(QStringLiteral("connection/database"))
+                                   .toString();
+    return remembered.isEmpty() ? defaultDatabasePath() : remembered;
+}
+
 bool AdminOptions::parse(const QStringList& arguments, AdminOptions& options, QString& error)
 {
     QStringList words;
-    QHash<QString, QString> given;
+    GivenOptions given;
     bool help = false;
     if (!splitArguments(arguments, words, given, help, error))
         return false;
@@ -313,44 +409,37 @@ bool AdminOptions::parse(const QStringList& arguments, AdminOptions& options, QS
     }
     options.command = rule->command;
     options.createsDatabase = rule->createsDatabase;
-    options.operatorCode = given.value(QStringLiteral("--operator"));
+    options.operatorCode = valueOf(given, QStringLiteral("--operator"));
     options.dryRun = given.contains(QStringLiteral("--dry-run"));
     options.force = given.contains(QStringLiteral("--force"));
     options.strict = given.contains(QStringLiteral("--strict"));
     options.changesData = rule->changesData && !options.dryRun;
-    if (rule->words == LoginWords) {
-        if (!parseLoginWords(words, options, error))
-            return false;
-    } else if (rule->words == 2) {
-        if (!parseTableAndFile(command, words, given, options, error))
-            return false;
-    } else if (rule->words == 1) {
-        if (!parseBatchId(command, words, options, error))
-            return false;
-    } else if (!words.isEmpty()) {
-        error = QStringLiteral("unexpected argument %1").arg(words.first());
+    if (!parseWords(rule->words, command, words, given, options, error))
         return false;
-    }
     if (!parseDay(given, QStringLiteral("--since"), options.since, error) ||
         !parseDay(given, QStringLiteral("--until"), options.until, error) ||
         !parseLimit(given, options.limit, error) || !parseEnd(given, options.endPid, error))
         return false;
-    options.areaCode = given.value(QStringLiteral("--area"));
-    options.storageCode = given.value(QStringLiteral("--storage-area"));
-    options.clerkRole = given.value(QStringLiteral("--clerk-role"));
-    options.owner = given.value(QStringLiteral("--owner"));
+    options.areaCode = valueOf(given, QStringLiteral("--area"));
+    options.storageCode = valueOf(given, QStringLiteral("--storage-area"));
+    options.clerkRole = valueOf(given, QStringLiteral("--clerk-role"));
+    options.owner = valueOf(given, QStringLiteral("--owner"));
     options.adoptClerkRole = given.contains(QStringLiteral("--adopt-clerk-role"));
-    options.login = given.value(QStringLiteral("--login"));
+    options.login = valueOf(given, QStringLiteral("--login"));
+    if (given.contains(QStringLiteral("--employee"))) {
+        options.employeeCode = given.value(QStringLiteral("--employee")).at(0);
+        options.employeeName = given.value(QStringLiteral("--employee")).at(1);
+    }
     if (options.changesData && options.operatorCode.isEmpty()) {
         error = QStringLiteral("%1 changes data: give --operator CODE, the employee who makes "
                                "the change")
                     .arg(command);
         return false;
     }
-    options.database = given.value(QStringLiteral("--database"));
+    options.database = valueOf(given, QStringLiteral("--database"));
     options.defaultDatabase = !given.contains(QStringLiteral("--database"));
     if (options.defaultDatabase)
-        options.database = defaultDatabasePath();
+        options.database = shellDatabase();
     return true;
 }
 

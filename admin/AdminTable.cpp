@@ -14,6 +14,8 @@ std::optional<AdminTable> adminTableFromWord(const QString& word)
         return AdminTable::StorageAreas;
     if (word == QLatin1String("mappings"))
         return AdminTable::Mappings;
+    if (word == QLatin1String("employees"))
+        return AdminTable::Employees;
     return std::nullopt;
 }
 
@@ -24,6 +26,8 @@ QString adminTableRowNoun(AdminTable table, bool plural)
         return plural ? QStringLiteral("areas") : QStringLiteral("area");
     case AdminTable::StorageAreas:
         return plural ? QStringLiteral("storage areas") : QStringLiteral("storage area");
+    case AdminTable::Employees:
+        return plural ? QStringLiteral("employees") : QStringLiteral("employee");
     case AdminTable::Mappings:
         break;
     }
@@ -37,6 +41,8 @@ QString adminTableSqlName(AdminTable table)
         return QStringLiteral("tbQyda");
     case AdminTable::StorageAreas:
         return QStringLiteral("tbCCQyda");
+    case AdminTable::Employees:
+        return QStringLiteral("tbZyda");
     case AdminTable::Mappings:
         break;
     }
@@ -50,6 +56,8 @@ QStringList adminTableColumns(AdminTable table)
         return {QStringLiteral("f_qybm"), QStringLiteral("f_qymc"), QStringLiteral("f_qylx")};
     case AdminTable::StorageAreas:
         return {QStringLiteral("f_ccqybm"), QStringLiteral("f_ccqymc")};
+    case AdminTable::Employees:
+        return {QStringLiteral("f_zybm"), QStringLiteral("f_zymc")};
     case AdminTable::Mappings:
         break;
     }
@@ -58,7 +66,7 @@ QStringList adminTableColumns(AdminTable table)
 
 QList<int> adminTableSortColumns(AdminTable table)
 {
-    // Areas and storage areas by code; mappings by kind, area and storage area.
+    // Areas, storage areas and employees by code; mappings by kind, area and storage area.
     return table == AdminTable::Mappings ? QList<int>{0, 1, 2} : QList<int>{0};
 }
 

@@ -7,14 +7,14 @@
 
 namespace admin {
 
-// The three tables the tool moves in and out of CSV files.
-enum class AdminTable { Areas, StorageAreas, Mappings };
+// The tables the tool moves in and out of CSV files.
+enum class AdminTable { Areas, StorageAreas, Mappings, Employees };
 
-// "areas", "storage-areas", "mappings"; nothing for any other word.
+// "areas", "storage-areas", "mappings", "employees"; nothing for any other word.
 std::optional<AdminTable> adminTableFromWord(const QString& word);
-// What one row is, for messages: "area", "storage area", "mapping".
+// What one row is, for messages: "area", "storage area", "mapping", "employee".
 QString adminTableRowNoun(AdminTable table, bool plural);
-// The database table: tbQyda, tbCCQyda, tbqydz.
+// The database table: tbQyda, tbCCQyda, tbqydz, tbZyda.
 QString adminTableSqlName(AdminTable table);
 // The CSV header and database columns, in file order.
 QStringList adminTableColumns(AdminTable table);

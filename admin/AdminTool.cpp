@@ -2,8 +2,11 @@
 
 #include "AdminOptions.h"
 #include "AuditLog.h"
+#include "BackupCommand.h"
 #include "CarryForward.h"
+#include "CheckCommand.h"
 #include "Console.h"
+#include "EmployeesCommand.h"
 #include "ExitStatus.h"
 #include "Exporter.h"
 #include "HistoryCommand.h"
@@ -49,6 +52,12 @@ int runCommand(const AdminOptions& options, ServerSession& session, Console& con
         return LoginCommand::run(options, session, console);
     case AdminOptions::Command::Sessions:
         return SessionsCommand::run(options, session, console);
+    case AdminOptions::Command::Employees:
+        return EmployeesCommand::run(options, session, console);
+    case AdminOptions::Command::Backup:
+        return BackupCommand::run(options, session, console);
+    case AdminOptions::Command::Check:
+        return CheckCommand::run(options, session, console);
     case AdminOptions::Command::Help:
         break;
     }
@@ -74,6 +83,35 @@ bool operatorIsEmployee(const AdminOptions& options, ServerSession& session, Con
     return true;
 }
 
+// Whether the database has the tables at all; a read-only session does not ask (it reads
+// databases of older schemas too). False with error when it could not be told.
+bool hasTables(ServerSession& session, bool& has, QString& error)
+{
+    const QString query =
+        server::DataServer::isPostgresUri(session.shownName())
+            ? QStringLiteral("select count(*) from pg_catalog.pg_tables where tablename = 'tbqyda' "
+                             "and schemaname = any (current_schemas(false))")
+            : QStringLiteral("select count(*) from sqlite_master where type = 'table' and "
+                             "lower(name) = 'tbqyda'");
+    platform::ClientDataset rows;
+    if (!session.query(query, rows, error) || rows.table().rows.isEmpty())
+        return false;
+    has = rows.table().rows.first().value(0).toText().toInt() > 0;
+    return true;
+}
+
+// The message for a database that could not be opened as options asked.
+QString openFailure(const AdminOptions& options, const QString& error)
+{
+    const QString shown = ServerSession::withoutPassword(options.database);
+    if (error == QString::fromUtf8(server::DataServer::MissingSchemaMessage))
+        return QStringLiteral("nelvo-admin: %1: %2").arg(shown, error);
+    if (options.command == AdminOptions::Command::Init &&
+        error.startsWith(QString::fromUtf8(server::DataServer::SchemaFailureMessage)))
+        return QStringLiteral("nelvo-admin: cannot initialise %1: %2").arg(shown, error);
+    return QStringLiteral("nelvo-admin: cannot open %1: %2").arg(shown, error);
+}
+
 } // namespace
 
 int AdminTool::run(const QStringList& arguments)
@@ -92,7 +130,8 @@ int AdminTool::run(const QStringList& arguments)
         }
         // Opening a missing default file would create an empty database in the shell's
         // place, and the shell would then skip its demo data.
-        if (options.defaultDatabase && !QFileInfo::exists(options.database)) {
+        if (options.defaultDatabase && !server::DataServer::isPostgresUri(options.database) &&
+            !QFileInfo::exists(options.database)) {
             m_console.warn(QStringLiteral("nelvo-admin: no database at %1; start nelvo-shell "
                                           "once to create it, or give --database")
                                .arg(options.database));
@@ -111,19 +150,43 @@ int AdminTool::run(const QStringList& arguments)
             options.command != Command::Audit && options.command != Command::History;
         server::DataServerOptions serverOptions;
         serverOptions.operatorCode = operatorWorks ? options.operatorCode : QString();
-        // Export, audit and history only read: they never create, change or convert anything.
-        serverOptions.readOnly = options.command == Command::Export ||
-                                 options.command == Command::Audit ||
-                                 options.command == Command::History;
+        // Export, audit, history, check and backup only read: they never create, change or
+        // convert anything.
+        serverOptions.readOnly =
+            options.command == Command::Export || options.command == Command::Audit ||
+            options.command == Command::History || options.command == Command::Check ||
+            options.command == Command::Backup;
         serverOptions.createSchema = options.command == Command::Init;
         serverOptions.clerkRole = options.clerkRole;
         serverOptions.schemaOwner = options.owner;
         serverOptions.adoptClerkRole = options.adoptClerkRole;
+        if (options.command == Command::Init) {
+            if (const int status =
+                    InitCommand::checkRights(options, serverOptions.clerkRole, m_console);
+                status != ExitSuccess)
+                return status;
+        }
         const std::unique_ptr<ServerSession> session =
             ServerSession::open(options.database, serverOptions, error);
         if (!session) {
-            m_console.warn(QStringLiteral("nelvo-admin: cannot open %1: %2")
-                               .arg(ServerSession::withoutPassword(options.database), error));
+            m_console.warn(openFailure(options, error));
+            return ExitUsage;
+        }
+        // Which database, above all when the shell's settings chose it.
+        m_console.warn(QStringLiteral("nelvo-admin: database %1%2")
+                           .arg(session->shownName(), options.defaultDatabase
+                                                          ? QStringLiteral(" (nelvo-shell's)")
+                                                          : QString()));
+        bool tablesExist = true;
+        if (serverOptions.readOnly && !hasTables(*session, tablesExist, error)) {
+            m_console.warn(
+                QStringLiteral("nelvo-admin: cannot read %1: %2").arg(session->shownName(), error));
+            return ExitUsage;
+        }
+        if (!tablesExist) {
+            m_console.warn(QStringLiteral("nelvo-admin: %1: %2")
+                               .arg(session->shownName(),
+                                    QString::fromUtf8(server::DataServer::MissingSchemaMessage)));
             return ExitUsage;
         }
         if (operatorWorks && !options.operatorCode.isEmpty() &&

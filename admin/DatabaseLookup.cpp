@@ -52,6 +52,22 @@ bool storageAreas(server::WorkTransaction& work, const QStringList& codes, QSet<
     return true;
 }
 
+bool employees(server::WorkTransaction& work, const QStringList& codes, QSet<QString>& found,
+               QString& error)
+{
+    found.clear();
+    if (codes.isEmpty())
+        return true;
+    platform::DataTable rows;
+    if (!work.query(QStringLiteral("select f_zybm from tbZyda where f_zybm in (%1)")
+                        .arg(sqlLiteralList(codes)),
+                    rows, &error))
+        return false;
+    for (const QList<platform::Variant>& row : std::as_const(rows.rows))
+        found.insert(row[0].toText());
+    return true;
+}
+
 bool mappingKindSpellings(server::WorkTransaction& work, QStringList& spellings, QString& error)
 {
     platform::DataTable rows;

@@ -23,6 +23,9 @@ bool areaKinds(server::WorkTransaction& work, const QStringList& codes,
 // Those of codes that exist in tbCCQyda.
 bool storageAreas(server::WorkTransaction& work, const QStringList& codes, QSet<QString>& found,
                   QString& error);
+// Those of codes that exist in tbZyda.
+bool employees(server::WorkTransaction& work, const QStringList& codes, QSet<QString>& found,
+               QString& error);
 // The spellings of kinds tbqydz holds (e.g. "PICK" and "pick").
 bool mappingKindSpellings(server::WorkTransaction& work, QStringList& spellings, QString& error);
 // The areas that hold storage areas of codes in tbqydz, by mappingKey(kind, storage

@@ -21,6 +21,8 @@ QStringList lockedTables(AdminTable table)
         return {QStringLiteral("tbQyda")};
     case AdminTable::StorageAreas:
         return {QStringLiteral("tbCCQyda")};
+    case AdminTable::Employees:
+        return {QStringLiteral("tbZyda")};
     case AdminTable::Mappings:
         break;
     }

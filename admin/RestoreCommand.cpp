@@ -3,6 +3,7 @@
 #include "AdminOptions.h"
 #include "Console.h"
 #include "ExitStatus.h"
+#include "IssueReport.h"
 #include "ServerSession.h"
 #include "TrailLines.h"
 
@@ -21,9 +22,14 @@ int RestoreCommand::run(const AdminOptions& options, ServerSession& session, Con
             QStringLiteral("nelvo-admin: cannot restore batch %1: %2").arg(batchId).arg(error));
         return ExitRefused;
     }
-    for (const QString& conflict : std::as_const(outcome.conflicts))
-        console.warn(QStringLiteral("changed since: %1").arg(conflict));
-    if (dryRun || !ok) {
+    // Listed once, on the error device, capped as an import's bad rows are.
+    const qsizetype shown = qMin<qsizetype>(outcome.conflicts.size(), IssueReport::MaxRows);
+    for (qsizetype index = 0; index < shown; ++index)
+        console.warn(QStringLiteral("changed since: %1").arg(outcome.conflicts.at(index)));
+    if (outcome.conflicts.size() > shown)
+        console.warn(
+            QStringLiteral("%1 more changed rows not shown").arg(outcome.conflicts.size() - shown));
+    if (dryRun) {
         console.print(QStringLiteral("restoring batch %1 would do:").arg(batchId));
         for (const server::TrailRow& row : std::as_const(outcome.planned))
             console.print(QStringLiteral("    ") + trailRowLine(row));

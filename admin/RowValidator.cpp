@@ -1,6 +1,7 @@
 #include "RowValidator.h"
 
 #include "AreaRowValidator.h"
+#include "EmployeeRowValidator.h"
 #include "MappingRowValidator.h"
 #include "StorageAreaRowValidator.h"
 
@@ -45,6 +46,8 @@ std::unique_ptr<RowValidator> RowValidator::create(AdminTable table)
         return std::make_unique<AreaRowValidator>();
     case AdminTable::StorageAreas:
         return std::make_unique<StorageAreaRowValidator>();
+    case AdminTable::Employees:
+        return std::make_unique<EmployeeRowValidator>();
     case AdminTable::Mappings:
         break;
     }
@@ -64,6 +67,10 @@ void RowValidator::checkValues(AdminTable table, const QStringList& values, int 
     case AdminTable::StorageAreas:
         checkCode(columns[0], values[0], line, issues);
         checkName(columns[1], values[1], line, issues);
+        return;
+    case AdminTable::Employees:
+        checkCode(columns[0], values[0], line, issues);
+        checkName(columns[1], values[1], line, issues, MaxEmployeeNameLength);
         return;
     case AdminTable::Mappings:
         checkKind(columns[0], values[0], line, issues);
@@ -131,9 +138,9 @@ bool RowValidator::checkCode(const QString& column, const QString& value, int li
 }
 
 bool RowValidator::checkName(const QString& column, const QString& value, int line,
-                             QList<RowIssue>& issues)
+                             QList<RowIssue>& issues, int maxLength)
 {
-    return report(column, value, RecordRules::checkName(value), QStringLiteral("name"), line,
+    return report(column, value, RecordRules::checkName(value, maxLength), QStringLiteral("name"), line,
                   issues);
 }
 

@@ -48,6 +48,9 @@ public:
     static void checkValues(AdminTable table, const QStringList& values, int line,
                             QList<RowIssue>& issues);
 
+    // Longest employee name the table holds (characters).
+    static constexpr int MaxEmployeeNameLength = 40;
+
 protected:
     // Appends the finding of RecordRules on value as an issue; true when there was none.
     // what is "code" or "name".
@@ -59,9 +62,10 @@ protected:
     // from its display text at the first blank and a clerk cannot tell such codes apart.
     static bool checkCode(const QString& column, const QString& value, int line,
                           QList<RowIssue>& issues);
-    // A name as RecordRules::checkName has it: fits, no control character, not empty.
+    // A name as RecordRules::checkName has it: fits maxLength, no control character, not
+    // empty.
     static bool checkName(const QString& column, const QString& value, int line,
-                          QList<RowIssue>& issues);
+                          QList<RowIssue>& issues, int maxLength = RecordRules::MaxNameLength);
     // An area kind: exactly one of the keys PICK, PUT, MPICK.
     static bool checkKind(const QString& column, const QString& value, int line,
                           QList<RowIssue>& issues);

@@ -74,6 +74,15 @@ Variant errorPayload(const QStringList& messages)
     return Variant::array(elements);
 }
 
+// The messages as one text, the statement cut as in errorPayload.
+QString errorText(const QStringList& messages)
+{
+    QStringList lines;
+    for (qsizetype index = 0; index < messages.size(); ++index)
+        lines << (index == 0 ? messages[index] : shortenedStatement(messages[index]));
+    return lines.join(QLatin1Char('\n'));
+}
+
 } // namespace
 
 bool DataServer::isPostgresUri(const QString& database)
@@ -115,7 +124,7 @@ DataServer* DataServer::open(const QString& database, const DataServerOptions& o
     backend->setOwnership(options.schemaOwner, options.adoptClerkRole);
     if (initialize && !backend->initialize(options.clerkRole, errors)) {
         if (error)
-            *error = QStringLiteral("无法建立数据表：%1").arg(errors.join(QLatin1Char('\n')));
+            *error = QString::fromUtf8(SchemaFailureMessage) + errorText(errors);
         return nullptr;
     }
     if (!backend->setOperator(options.operatorCode, errors)) {

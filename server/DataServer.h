@@ -119,6 +119,10 @@ public:
     static constexpr const char* MissingSchemaMessage =
         "数据库尚未初始化，请由管理员运行 nelvo-admin init";
 
+    // What open's error starts with when the database opened but its schema could not be
+    // made (createSchema); the database's message and the statement (cut) follow.
+    static constexpr const char* SchemaFailureMessage = "无法建立数据表：";
+
     // "SQLITE" or "POSTGRESQL".
     QString databaseType() const;
     const QString& operatorCode() const { return m_options.operatorCode; }

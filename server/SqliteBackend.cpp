@@ -703,6 +703,7 @@ bool SqliteBackend::initialize(const QString&, QStringList& errors)
         !runScript(QStringLiteral(":/nelvo/server/schema/sqlite-trail-rows.sql"), errors))
         return fail();
     if (!runScript(QStringLiteral(":/nelvo/server/schema/sqlite-trail.sql"), errors) ||
+        !runScript(QStringLiteral(":/nelvo/server/schema/sqlite-employee-trail.sql"), errors) ||
         !runPlain("commit", errors))
         return fail();
     return runPlain("pragma foreign_keys=on", errors);

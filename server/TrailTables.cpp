@@ -6,9 +6,9 @@ namespace server {
 
 namespace {
 
-const std::array<TrailTable, 4>& tables()
+const std::array<TrailTable, 5>& tables()
 {
-    static const std::array<TrailTable, 4> recorded = {{
+    static const std::array<TrailTable, 5> recorded = {{
         {QStringLiteral("tbQyda"),
          {QStringLiteral("f_qybm"), QStringLiteral("f_qymc"), QStringLiteral("f_qylx")},
          {QStringLiteral("f_qybm")}},
@@ -19,6 +19,9 @@ const std::array<TrailTable, 4>& tables()
          {QStringLiteral("f_qylx"), QStringLiteral("f_qybm"), QStringLiteral("f_ccqybm")},
          {QStringLiteral("f_qylx"), QStringLiteral("f_ccqybm")}},
         {QStringLiteral("tbKjqj"), {QStringLiteral("f_dqny")}, {QStringLiteral("f_dqny")}},
+        {QStringLiteral("tbZyda"),
+         {QStringLiteral("f_zybm"), QStringLiteral("f_zymc")},
+         {QStringLiteral("f_zybm")}},
     }};
     return recorded;
 }

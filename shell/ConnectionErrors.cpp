@@ -49,13 +49,15 @@ QString cause(const QString& error)
         if (error.contains(QLatin1String("database \""), Qt::CaseInsensitive))
             return QStringLiteral("数据库服务器上没有这个数据库。");
     }
-    return QStringLiteral("无法打开数据库。");
+    return {};
 }
 
 QString describe(const QString& shownName, const QString& error)
 {
-    return QStringLiteral("无法打开数据库 %1\n%2\n\n详细信息：%3")
-        .arg(shownName, cause(error), error.trimmed());
+    // An unknown cause adds no line: "无法打开数据库" says it already.
+    const QString known = cause(error);
+    return QStringLiteral("无法打开数据库 %1\n%2\n详细信息：%3")
+        .arg(shownName, known.isEmpty() ? QString() : known + u'\n', error.trimmed());
 }
 
 } // namespace ConnectionErrors

@@ -9,8 +9,8 @@ namespace ConnectionErrors {
 // The PostgreSQL server refused the password that was given.
 bool isWrongPassword(const QString& error);
 
-// One sentence naming the cause ("密码不正确。", "数据库服务器上没有这个数据库。", ...), a
-// general one when the cause is not recognised.
+// One sentence naming the cause ("密码不正确。", "数据库服务器上没有这个数据库。", ...);
+// empty when the cause is not recognised.
 QString cause(const QString& error);
 
 // The whole text of the message box: what could not be opened (shownName, never holding

@@ -10,7 +10,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-LoginDialog::LoginDialog(server::DataServer* server, const QString& code, QWidget* parent)
+LoginDialog::LoginDialog(server::DataServer* server, const QString& code, QWidget* parent,
+                         bool demoDatabase)
     : QDialog(parent), m_server(server), m_edit(new QLineEdit(code, this))
 {
     setObjectName(QStringLiteral("loginDialog"));
@@ -33,6 +34,14 @@ LoginDialog::LoginDialog(server::DataServer* server, const QString& code, QWidge
 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(form);
+    if (const QString note = noteText(demoDatabase); !note.isEmpty()) {
+        auto* label = new QLabel(note, this);
+        label->setObjectName(QStringLiteral("loginNote"));
+        label->setAccessibleName(QStringLiteral("登录提示"));
+        label->setWordWrap(true);
+        label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        layout->addWidget(label);
+    }
     layout->addWidget(buttons);
 }
 
@@ -58,6 +67,26 @@ void LoginDialog::accept()
     m_code = code;
     m_name = name;
     QDialog::accept();
+}
+
+QString LoginDialog::noteText(bool demoDatabase) const
+{
+    QList<OperatorLookup::Employee> employees;
+    bool more = false;
+    QString error;
+    // Unreadable: the login itself will say why.
+    if (!OperatorLookup::firstEmployees(*m_server, ShownDemoEmployees, employees, more, error))
+        return {};
+    if (employees.isEmpty())
+        return QStringLiteral("这个数据库还没有职员，无法登录。请由管理员添加职员：\n"
+                              "nelvo-admin employees add 编码 姓名");
+    if (!demoDatabase)
+        return {};
+    QStringList shown;
+    for (const OperatorLookup::Employee& employee : std::as_const(employees))
+        shown << employee.code + u' ' + employee.name;
+    return QStringLiteral("演示数据库的职员编码：%1%2")
+        .arg(shown.join(QStringLiteral("，")), more ? QStringLiteral("……") : QString());
 }
 
 void LoginDialog::refuse(const QString& message)

@@ -7,6 +7,19 @@
 
 namespace OperatorLookup {
 
+namespace {
+
+QString payloadText(const platform::Variant& value)
+{
+    QStringList messages;
+    if (value.isArray())
+        for (const platform::Variant& message : value.elements())
+            messages << message.toText();
+    return messages.join(QLatin1Char('\n'));
+}
+
+} // namespace
+
 Outcome employeeName(server::DataServer& server, const QString& code, QString& name, QString& error)
 {
     platform::Variant value(code);
@@ -14,11 +27,7 @@ Outcome employeeName(server::DataServer& server, const QString& code, QString& n
                                           platform::DispatchArgument::byRef(value)};
     try {
         if (!server.invoke(platform::CoorDisp::GetEmployeeName, arguments).toBool()) {
-            QStringList messages;
-            if (value.isArray())
-                for (const platform::Variant& message : value.elements())
-                    messages << message.toText();
-            error = messages.join(QLatin1Char('\n'));
+            error = payloadText(value);
             return Outcome::Failed;
         }
         const platform::DataTable table = platform::decodePacket(value.bytes());
@@ -59,6 +68,36 @@ Outcome pairedEmployee(server::DataServer& server, QString& code, QString& error
     } catch (const std::exception& failure) {
         error = QString::fromUtf8(failure.what());
         return Outcome::Failed;
+    }
+}
+
+bool firstEmployees(server::DataServer& server, int limit, QList<Employee>& employees, bool& more,
+                    QString& error)
+{
+    // One row more than asked tells whether there are more.
+    platform::Variant data;
+    platform::DispatchArguments arguments{
+        platform::DispatchArgument::byValue(
+            QStringLiteral("select f_zybm, f_zymc from tbZyda order by f_zybm limit %1")
+                .arg(limit + 1)),
+        platform::DispatchArgument::byRef(data)};
+    try {
+        if (!server.invoke(platform::CoorDisp::QueryData, arguments).toBool()) {
+            error = payloadText(data);
+            return false;
+        }
+        const platform::DataTable table = platform::decodePacket(data.bytes());
+        employees.clear();
+        for (const auto& row : table.rows) {
+            if (employees.size() == limit)
+                break;
+            employees.append({row.value(0).toText(), row.value(1).toText()});
+        }
+        more = table.rows.size() > limit;
+        return true;
+    } catch (const std::exception& failure) {
+        error = QString::fromUtf8(failure.what());
+        return false;
     }
 }
 

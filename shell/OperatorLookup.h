@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 
 namespace server {
@@ -20,5 +21,15 @@ Outcome employeeName(server::DataServer& server, const QString& code, QString& n
 // Found with code set; Unknown when the login has none or the database is SQLite; Failed
 // with error when the question could not be answered.
 Outcome pairedEmployee(server::DataServer& server, QString& code, QString& error);
+
+struct Employee {
+    QString code;
+    QString name;
+};
+
+// The first limit employees by code, and whether there are more. False with error when
+// the table could not be read.
+bool firstEmployees(server::DataServer& server, int limit, QList<Employee>& employees, bool& more,
+                    QString& error);
 
 } // namespace OperatorLookup

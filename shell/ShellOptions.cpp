@@ -11,7 +11,9 @@ bool ShellOptions::parse(const QStringList& arguments, ShellOptions& options, QS
 {
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Runs the area module in a stand-in shell."));
-    parser.addHelpOption();
+    // Only --help: the options Qt itself takes are not read, the GUI starts after parsing.
+    const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
+                                  QStringLiteral("Print these options and exit."));
     const QCommandLineOption database(
         QStringLiteral("database"),
         QStringLiteral("SQLite database file, or a postgresql:// connection URI."),
@@ -36,24 +38,29 @@ bool ShellOptions::parse(const QStringList& arguments, ShellOptions& options, QS
     // main() answers --version before Qt starts; listed here so the help shows it.
     const QCommandLineOption version(QStringLiteral("version"),
                                      QStringLiteral("Print the version and exit."));
-    parser.addOptions({database, operatorCode, module, demo, trace, open, screenshot, version});
+    parser.addOptions(
+        {help, database, operatorCode, module, demo, trace, open, screenshot, version});
+    // Parsed before any application object exists, which is where Qt takes the name from.
+    const QString helpText = parser.helpText().replace(
+        QLatin1String("<executable_name>"),
+        QFileInfo(arguments.value(0, QStringLiteral("nelvo-shell"))).fileName());
     if (!parser.parse(arguments)) {
-        error = parser.errorText() + QLatin1Char('\n') + parser.helpText();
+        error = parser.errorText() + QLatin1Char('\n') + helpText;
         return false;
     }
-    if (parser.isSet(QStringLiteral("help"))) {
+    if (parser.isSet(help)) {
         options.help = true;
-        error = parser.helpText();
+        error = helpText;
         return false;
     }
     if (!parser.positionalArguments().isEmpty()) {
         error = QStringLiteral("多余的参数：%1\n%2")
-                    .arg(parser.positionalArguments().first(), parser.helpText());
+                    .arg(parser.positionalArguments().first(), helpText);
         return false;
     }
     options.database = parser.value(database);
     if (parser.isSet(database) && options.database.isEmpty()) {
-        error = QStringLiteral("--database 的值不能为空。\n%1").arg(parser.helpText());
+        error = QStringLiteral("--database 的值不能为空。\n%1").arg(helpText);
         return false;
     }
     options.defaultDatabase = !parser.isSet(database);

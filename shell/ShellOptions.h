@@ -27,4 +27,9 @@ struct ShellOptions {
     static QString defaultModulePath(const QString& applicationDirectory);
     // The demo database in the user's data folder.
     static QString defaultDatabasePath();
+    // Whether database is that demo database, whose login names the demo employees.
+    static bool isDemoDatabase(const QString& database)
+    {
+        return database == defaultDatabasePath();
+    }
 };

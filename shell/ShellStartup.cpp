@@ -110,7 +110,8 @@ bool ShellStartup::logIn(const ShellOptions& options, bool windowless)
     if (windowless) {
         operatorCode = QString::fromLatin1(ShellOptions::DemoOperator);
     } else {
-        LoginDialog login(session.get(), ConnectionSettings::lastOperator(), nullptr);
+        LoginDialog login(session.get(), ConnectionSettings::lastOperator(), nullptr,
+                          options.demo || ShellOptions::isDemoDatabase(target.database));
         if (platform::execModal(login) != QDialog::Accepted) {
             exitStatus = 0;
             return false;

@@ -8,6 +8,7 @@
 #include "ModulePanel.h"
 #include "OperatorLookup.h"
 #include "PeriodCarryForward.h"
+#include "ShellOptions.h"
 #include "platform/MessageBox.h"
 #include "platform/TextCodec.h"
 #include "platform/Window.h"
@@ -57,8 +58,6 @@ ShellWindow::ShellWindow(server::DataServer* server, const ModuleLibrary* module
         platform::runGuarded(platform::windowHandle(this), [this] { showAuditHistory(); });
     });
     history->setObjectName(QStringLiteral("actionAuditHistory"));
-    menu->addSeparator();
-    menu->addAction(QStringLiteral("退出(&X)"), this, &QWidget::close);
 
     // A permanent widget: menu hints (temporary messages) never take its place.
     m_status->setObjectName(QStringLiteral("connectionStatus"));
@@ -144,6 +143,9 @@ void ShellWindow::addSystemMenu()
         platform::runGuarded(platform::windowHandle(this), [this] { switchOperator(); });
     });
     login->setObjectName(QStringLiteral("actionSwitchOperator"));
+    menu->addSeparator();
+    QAction* quit = menu->addAction(QStringLiteral("退出(&X)"), this, &QWidget::close);
+    quit->setObjectName(QStringLiteral("actionQuit"));
 }
 
 void ShellWindow::setConnection(DatabaseTarget target, QString sqlTraceFile)
@@ -194,7 +196,7 @@ bool ShellWindow::connectDatabase()
     if (OperatorLookup::employeeName(*session.get(), code, name, error) !=
         OperatorLookup::Outcome::Found) {
         // Operators belong to a database: someone known there logs in.
-        LoginDialog login(session.get(), code, this);
+        LoginDialog login(session.get(), code, this, ShellOptions::isDemoDatabase(target.database));
         if (platform::execModal(login) != QDialog::Accepted)
             return false;
         code = login.operatorCode();
@@ -216,7 +218,8 @@ bool ShellWindow::connectDatabase()
 
 bool ShellWindow::switchOperator()
 {
-    LoginDialog login(m_server.get(), QString(), this);
+    LoginDialog login(m_server.get(), QString(), this,
+                      ShellOptions::isDemoDatabase(m_target.database));
     if (platform::execModal(login) != QDialog::Accepted)
         return false;
     if (login.operatorCode() == m_operatorCode) {

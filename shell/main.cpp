@@ -9,30 +9,50 @@
 #include "platform/Fonts.h"
 
 #include <QApplication>
+#include <QStringList>
 #include <QTimer>
 #include <cstdio>
+
+namespace {
+
+// The command line as QCoreApplication would read it, before any application object exists.
+QStringList commandLine(int argc, char** argv)
+{
+    QStringList arguments;
+    for (int index = 0; index < argc; ++index)
+        arguments << QString::fromLocal8Bit(argv[index]);
+    return arguments;
+}
+
+} // namespace
 
 int main(int argc, char** argv)
 {
     if (nelvo::printVersionIfAsked("nelvo-shell", argc, argv))
         return 0;
-    QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("nelvo-shell"));
     QApplication::setOrganizationName(QStringLiteral("nelvo"));
-    platform::installFontSubstitutions();
-    installQtTranslations(application);
-
+    // The options are read before the GUI starts: --help and a usage error need no display.
+    const QStringList arguments = commandLine(argc, argv);
     ShellOptions options;
     QString error;
-    if (!ShellOptions::parse(QApplication::arguments(), options, error)) {
+    if (!ShellOptions::parse(arguments, options, error)) {
         if (options.help) {
             std::fprintf(stdout, "%s\n", qPrintable(error));
             return 0;
         }
-        // With --screenshot nobody is there to close a message box.
-        return StartupErrors::report(
-            error, 2, QApplication::arguments().contains(QStringLiteral("--screenshot")));
+        // A box only where someone can close it (not under --screenshot or without a screen).
+        if (arguments.contains(QStringLiteral("--screenshot")) ||
+            !StartupErrors::screenFromEnvironment())
+            return StartupErrors::report(error, 2, true);
+        QApplication application(argc, argv);
+        installQtTranslations(application);
+        return StartupErrors::report(error, 2, false);
     }
+    QApplication application(argc, argv);
+    platform::installFontSubstitutions();
+    installQtTranslations(application);
+
     const bool windowless = !options.screenshot.isEmpty();
     if (options.modulePath.isEmpty())
         options.modulePath = ShellOptions::defaultModulePath(QApplication::applicationDirPath());

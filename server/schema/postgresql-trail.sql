@@ -204,7 +204,8 @@ declare
     recorded constant text[][] := array[['tbqyda', 'tbQyda', 'f_qybm'],
                                         ['tbccqyda', 'tbCCQyda', 'f_ccqybm'],
                                         ['tbqydz', 'tbqydz', ''],
-                                        ['tbkjqj', 'tbKjqj', 'f_dqny']];
+                                        ['tbkjqj', 'tbKjqj', 'f_dqny'],
+                                        ['tbzyda', 'tbZyda', 'f_zybm']];
     i integer;
 begin
     for i in 1 .. array_length(recorded, 1) loop

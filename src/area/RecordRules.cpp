@@ -54,11 +54,11 @@ Finding checkCode(const QString& code)
     return {};
 }
 
-Finding checkName(const QString& name)
+Finding checkName(const QString& name, int maxLength)
 {
     if (name.trimmed().isEmpty())
         return {Fault::Empty, {}, 0};
-    return checkText(name, MaxNameLength);
+    return checkText(name, maxLength);
 }
 
 bool isKindKey(const QString& kind)

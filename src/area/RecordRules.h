@@ -33,8 +33,8 @@ constexpr int MaxNameLength = 60;
 
 // A code of an area or storage area.
 Finding checkCode(const QString& code);
-// A name of an area or storage area.
-Finding checkName(const QString& name);
+// A name of an area or storage area (an employee's: at most 40 characters).
+Finding checkName(const QString& name, int maxLength = MaxNameLength);
 // Whether kind is one of the keys PICK, PUT, MPICK (exactly, upper case).
 bool isKindKey(const QString& kind);
 

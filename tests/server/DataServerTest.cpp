@@ -284,11 +284,10 @@ void DataServerTest::batchMayNotEndItsTransaction()
 {
     Variant payload;
     QVERIFY(!ServerCall::executeBatch(
-        m_server, "insert into tbZyda (f_zybm, f_zymc) values ('0001', '张三'); commit;",
-        &payload));
+        m_server, "insert into tbXtcs (f_Csmc, f_csz) values ('dwlx', '00'); commit;", &payload));
     QVERIFY(payload.isArray());
     if (m_backend == QLatin1String(ServerFixture::Sqlite))
-        QCOMPARE(count("tbZyda"), 0); // refused before it ran
+        QCOMPARE(count("tbXtcs"), 0); // refused before it ran
     QCOMPARE(count("tbAudit"), 0);
     batch("insert into tbZyda (f_zybm, f_zymc) values ('0002', '李四');");
 }
@@ -577,7 +576,7 @@ void DataServerTest::writerWaitsForAnotherConnectionsLock()
     std::thread other([&] {
         sqlite3* db = nullptr;
         sqlite3_open(m_fixture->database().toUtf8().constData(), &db);
-        sqlite3_exec(db, "begin immediate; insert into tbZyda values ('9', '他人')", nullptr,
+        sqlite3_exec(db, "begin immediate; insert into tbXtcs (f_Csmc) values ('他人')", nullptr,
                      nullptr, nullptr);
         locked.release();
         std::this_thread::sleep_for(std::chrono::milliseconds(400));
@@ -587,10 +586,10 @@ void DataServerTest::writerWaitsForAnotherConnectionsLock()
     locked.acquire();
     Variant payload;
     const bool ok = ServerCall::executeBatch(
-        m_server, "insert into tbZyda (f_zybm, f_zymc) values ('1', '本人');", &payload);
+        m_server, "insert into tbXtcs (f_Csmc) values ('本人');", &payload);
     other.join();
     QVERIFY2(ok, qPrintable(payload.isArray() ? payload.elements().value(0).toText() : ""));
-    QCOMPARE(count("tbZyda"), 2);
+    QCOMPARE(count("tbXtcs"), 2);
 }
 
 void DataServerTest::emptyStatementsDoNotEndTheBatch()
@@ -649,7 +648,7 @@ void DataServerTest::auditRecordsCommittedBatchesWithTheirOperator()
     QVERIFY(ServerCall::executeBatch(first, "-- only a comment\n"));
     // A fixture script that changes no recorded table leaves no batch; the carry-forward
     // is recorded with its row of the period table.
-    QVERIFY(first->executeScript("insert into tbZyda (f_zybm, f_zymc) values ('2', '丙');"));
+    QVERIFY(first->executeScript("insert into tbXtcs (f_Csmc, f_csz) values ('dwlx', '00');"));
     QVERIFY(first->carryForward());
     QVERIFY(ServerCall::executeBatch(other.get(), renamed));
 

@@ -1,4 +1,5 @@
 #include "ConnectionDialog.h"
+#include "ConnectionErrors.h"
 #include "ConnectionSettings.h"
 #include "LoginDialog.h"
 #include "ShellStartup.h"
@@ -39,7 +40,10 @@ private slots:
     void postgresChoice();
     void passwordIsAskedOnlyWhenNeededAndNeverStored();
     void loginRefusesAnUnknownOperatorAndAllowsARetry();
+    void loginNoteSaysHowToGoOn_data();
+    void loginNoteSaysHowToGoOn();
     void failedConnectionKeepsTheCurrentOne();
+    void unknownCauseIsSaidOnce();
     void rememberedChoiceIsUsedAtTheNextStart();
     void startupOffersTheDialogWhenTheDatabaseCannotBeOpened_data();
     void startupOffersTheDialogWhenTheDatabaseCannotBeOpened();
@@ -444,6 +448,34 @@ void ConnectionLoginTest::loginRefusesAnUnknownOperatorAndAllowsARetry()
     QCOMPARE(dialog.operatorName(), "李建国");
 }
 
+void ConnectionLoginTest::loginNoteSaysHowToGoOn_data()
+{
+    QTest::addColumn<bool>("withEmployees");
+    QTest::addColumn<bool>("demoDatabase");
+    QTest::addColumn<QString>("note"); // empty: no note shown
+    QTest::newRow("no employees") << false << false << "nelvo-admin employees add";
+    QTest::newRow("demo database") << true << true << "0001 张晓明，0002 李建国，0003 王丽华";
+    QTest::newRow("another database") << true << false << "";
+}
+
+void ConnectionLoginTest::loginNoteSaysHowToGoOn()
+{
+    QFETCH(bool, withEmployees);
+    QFETCH(bool, demoDatabase);
+    QFETCH(QString, note);
+    const QString path =
+        withEmployees ? demoFile("note.sqlite") : m_folder.filePath("empty.sqlite");
+    QString error;
+    auto session = platform::DispatchRef<server::DataServer>::adopt(server::DataServer::open(
+        path, {.operatorCode = "", .sqlTraceFile = {}, .createSchema = true}, &error));
+    QVERIFY2(session, qPrintable(error));
+    LoginDialog dialog(session.get(), "", nullptr, demoDatabase);
+    auto* label = dialog.findChild<QLabel*>("loginNote");
+    QCOMPARE(label != nullptr, !note.isEmpty());
+    if (label)
+        QVERIFY2(label->text().contains(note), qPrintable(label->text()));
+}
+
 void ConnectionLoginTest::failedConnectionKeepsTheCurrentOne()
 {
     QString error;
@@ -471,6 +503,14 @@ void ConnectionLoginTest::failedConnectionKeepsTheCurrentOne()
     QCOMPARE(window.server(), session.get());
     QCOMPARE(window.statusText(), status);
     QVERIFY(ConnectionSettings::rememberedDatabase().isEmpty());
+}
+
+void ConnectionLoginTest::unknownCauseIsSaidOnce()
+{
+    const QString text =
+        ConnectionErrors::describe("postgresql://db/x", "invalid URI query parameter: \"bogus\"");
+    QCOMPARE(text.count("无法打开数据库"), 1);
+    QVERIFY2(text.contains("postgresql://db/x") && text.contains("bogus"), qPrintable(text));
 }
 
 void ConnectionLoginTest::rememberedChoiceIsUsedAtTheNextStart()

@@ -47,6 +47,7 @@ private slots:
     void auditHistoryOpensOnceAndReadsAgain();
     void statusBarKeepsDatabaseAndOperatorAfterMenuHints();
     void switchedOperatorTakesOnlyTheNextPanels();
+    void quitStandsInTheSystemMenu();
     void carryForward_data();
     void carryForward();
     void carryForwardRefusedOnAClerkLogin();
@@ -278,6 +279,17 @@ void ShellWindowTest::statusBarKeepsDatabaseAndOperatorAfterMenuHints()
         menu->hide();
     }
     QCOMPARE(shownStatus(), expected);
+}
+
+void ShellWindowTest::quitStandsInTheSystemMenu()
+{
+    ShellWindow window(m_server.get(), m_module.get(), "0001");
+    QStringList holders;
+    for (QMenu* menu : window.menuBar()->findChildren<QMenu*>())
+        for (QAction* action : menu->actions())
+            if (action->text() == "退出(&X)")
+                holders << menu->title();
+    QCOMPARE(holders, QStringList{"系统(&S)"});
 }
 
 void ShellWindowTest::switchedOperatorTakesOnlyTheNextPanels()
