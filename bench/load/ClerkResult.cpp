@@ -61,7 +61,9 @@ bool ClerkResult::save(const QString& path) const
         {QStringLiteral("queryMilliseconds"), numbers(queryMilliseconds)},
         {QStringLiteral("batchMilliseconds"), numbers(batchMilliseconds)},
         {QStringLiteral("committed"), QJsonArray::fromStringList(committedBatches)},
+        {QStringLiteral("committedAt"), numbers(committedAt)},
         {QStringLiteral("failed"), QJsonArray::fromStringList(failedBatches)},
+        {QStringLiteral("lost"), QJsonArray::fromStringList(lostBatches)},
     };
     QFile file(path);
     return file.open(QIODevice::WriteOnly) &&
@@ -85,6 +87,8 @@ bool ClerkResult::load(const QString& path)
     queryMilliseconds = numbersOf(object.value(QStringLiteral("queryMilliseconds")));
     batchMilliseconds = numbersOf(object.value(QStringLiteral("batchMilliseconds")));
     committedBatches = textsOf(object.value(QStringLiteral("committed")));
+    committedAt = numbersOf(object.value(QStringLiteral("committedAt")));
     failedBatches = textsOf(object.value(QStringLiteral("failed")));
+    lostBatches = textsOf(object.value(QStringLiteral("lost")));
     return true;
 }

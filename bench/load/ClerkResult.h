@@ -15,7 +15,11 @@ struct ClerkResult {
     QList<double> queryMilliseconds;
     QList<double> batchMilliseconds;
     QStringList committedBatches;
+    QList<double> committedAt; // when each committed batch returned, ms since the epoch
     QStringList failedBatches;
+    // The failed batches that met a lost connection: the database may have committed them
+    // before the connection broke (their outcome is unknown to the clerk).
+    QStringList lostBatches;
 
     // Writes the result to path; false when it cannot.
     bool save(const QString& path) const;

@@ -27,6 +27,8 @@ public:
     // The kind of a message ("caption|text" as the fixture records it); empty for the
     // delete question, which is not an error. Failures start with "unexpected: ".
     static QString kindOf(const QString& message);
+    // The kind of the message of an action that met a broken connection to the server.
+    static constexpr const char* ConnectionLost = "connection lost";
 
 private:
     void selectRandomArea();

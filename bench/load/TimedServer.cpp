@@ -1,7 +1,10 @@
 #include "TimedServer.h"
 
+#include "ClerkScript.h"
+
 #include "platform/CoorDisp.h"
 
+#include <QDateTime>
 #include <QElapsedTimer>
 
 TimedServer::TimedServer(platform::DispatchObject* server) : m_server(server) {}
@@ -24,6 +27,15 @@ platform::Variant TimedServer::dispatch(int32_t dispId, platform::DispatchArgume
         return result;
     }
     m_batchMilliseconds << milliseconds;
-    (result.toBool() ? m_committed : m_failed) << batch;
+    if (result.toBool()) {
+        m_committed << batch;
+        m_committedAt << double(QDateTime::currentMSecsSinceEpoch());
+        return result;
+    }
+    m_failed << batch;
+    const platform::Variant& payload = arguments[0].value();
+    if (payload.isArray() && !payload.elements().isEmpty() &&
+        ClerkScript::kindOf(payload.elements().first().toText()) == ClerkScript::ConnectionLost)
+        m_lost << batch;
     return result;
 }
