@@ -191,9 +191,11 @@ bool PostgresBackend::runBound(const BoundStatement& bound, QStringList& errors)
 
 void PostgresBackend::reconnectWhenLost()
 {
-    // A server restart breaks the connection; the next call connects again (the call that
-    // met the broken connection has failed and is not repeated).
-    if (PQstatus(m_connection) == CONNECTION_BAD) {
+    // A server restart or a failover breaks the connection; the next call connects again,
+    // with a multi-host URI to whichever host now takes writes (the call that met the
+    // broken connection has failed and is not repeated).
+    if (connectionLost()) {
+        m_lastSqlState.clear();
         PQreset(m_connection);
         // The new session starts from the database's defaults again.
         if (PQstatus(m_connection) == CONNECTION_OK) {
@@ -231,7 +233,8 @@ bool PostgresBackend::executeBatch(const QString& text, const BoundStatement* cl
     if (text.trimmed().isEmpty())
         return true;
     reconnectWhenLost();
-    if (!runPlain("begin", errors))
+    m_lostAtCommit = false;
+    if (!beginWithOperator(errors))
         return false;
     Result result(PQexec(m_connection, text.toUtf8().constData()));
     const ExecStatusType status = result.status();
@@ -256,12 +259,32 @@ bool PostgresBackend::executeBatch(const QString& text, const BoundStatement* cl
         runPlain("rollback", ignored);
         return false;
     }
-    return runPlain("commit", errors);
+    if (runPlain("commit", errors))
+        return true;
+    m_lostAtCommit = connectionLost();
+    return false;
+}
+
+bool PostgresBackend::beginWithOperator(QStringList& errors)
+{
+    // Through a pooler in transaction mode each transaction may run on another server
+    // session: the operator the trail records is set again inside the transaction.
+    return runPlain("begin", errors) &&
+           runBound({QStringLiteral("select set_config('nelvo.operator', $1, true)"), {m_operator}},
+                    errors);
 }
 
 bool PostgresBackend::connectionLost() const
 {
-    return PQstatus(m_connection) == CONNECTION_BAD;
+    // A server shutting down (a planned switchover, a restart) ends the session with an
+    // error before libpq notices the closed connection.
+    return PQstatus(m_connection) == CONNECTION_BAD || m_lastSqlState.startsWith("08") ||
+           m_lastSqlState == "57P01" || m_lastSqlState == "57P02" || m_lastSqlState == "57P03";
+}
+
+bool PostgresBackend::commitOutcomeUnknown() const
+{
+    return m_lostAtCommit;
 }
 
 bool PostgresBackend::lastFailureMayBeRetried() const
@@ -314,7 +337,7 @@ bool PostgresBackend::initialize(const QString& clerkRole, QStringList& errors)
 bool PostgresBackend::begin(QStringList& errors)
 {
     reconnectWhenLost();
-    return runPlain("begin", errors);
+    return beginWithOperator(errors);
 }
 
 bool PostgresBackend::commit(QStringList& errors)

@@ -42,6 +42,7 @@ public:
     // The clerk role nelvo-admin init makes when given none.
     static constexpr const char* DefaultClerkRole = "nelvo_clerk";
     bool connectionLost() const override;
+    bool commitOutcomeUnknown() const override;
     bool lastFailureMayBeRetried() const override;
     bool lastFailureWasMissingRight() const override;
 
@@ -55,12 +56,16 @@ private:
     // Runs one statement with its parameters bound; false with errors filled.
     bool runBound(const BoundStatement& bound, QStringList& errors);
     void reconnectWhenLost();
+    // Opens a transaction that records m_operator as its operator.
+    bool beginWithOperator(QStringList& errors);
 
     pg_conn* m_connection;
     bool m_readOnly = false;
     QString m_operator;
     // The SQLSTATE of the last failure (describeFailure).
     mutable QByteArray m_lastSqlState;
+    // The last batch met the lost connection at its commit.
+    bool m_lostAtCommit = false;
 };
 
 } // namespace server

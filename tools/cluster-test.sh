@@ -10,12 +10,14 @@
 #   switchover  under load, a planned patronictl switchover
 # Ends with "N passed, N failed"; exit status 0 only when every check held.
 # NELVO_BUILD_DIR: the build folder (default build/); NELVO_CLUSTER_PORT_BASE: the first of
-# the ports used (default 56000); NELVO_CLUSTER_SECONDS: seconds of each load run (default 20).
+# the ports used (default 56000); NELVO_CLUSTER_SECONDS: seconds of each pooler run (default
+# 20); NELVO_CLUSTER_FAILOVER_SECONDS: of each failover run (default 30, the event at 5 s).
 set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${NELVO_BUILD_DIR:-$root/build}
 bench=$build/bin/load_bench
 seconds=${NELVO_CLUSTER_SECONDS:-20}
+failover_seconds=${NELVO_CLUSTER_FAILOVER_SECONDS:-30}
 base=${NELVO_CLUSTER_PORT_BASE:-56000}
 etcd_port=$((base + 1))
 etcd_peer_port=$((base + 2))
@@ -44,8 +46,8 @@ started=()
 start() { # NAME COMMAND...
   local name=$1
   shift
-  "${as_user[@]}" setsid "$@" >"$dir/$name.out" 2>&1 &
-  echo $! >"$dir/$name.pid"
+  setsid "${as_user[@]}" "$@" >"$dir/$name.out" 2>&1 &
+  echo $! >"$dir/$name.session"
   started+=("$name")
 }
 postmaster_pid() { head -n 1 "$dir/$1/data/postmaster.pid" 2>/dev/null; }
@@ -54,7 +56,7 @@ kill_group() { # SIGNAL PID: the process group PID leads
 }
 stop_everything() {
   for name in "${started[@]}"; do
-    kill_group TERM "$(cat "$dir/$name.pid")"
+    kill_group TERM "$(cat "$dir/$name.session")"
   done
   for node in n1 n2; do
     local pid
@@ -63,7 +65,7 @@ stop_everything() {
   done
   sleep 2
   for name in "${started[@]}"; do
-    kill_group KILL "$(cat "$dir/$name.pid")"
+    kill_group KILL "$(cat "$dir/$name.session")"
   done
   for node in n1 n2; do
     local pid
@@ -144,13 +146,18 @@ fill "$root/tools/cluster/pgbouncer.ini.in" "$first" | "${as_user[@]}" tee "$dir
 echo "\"nelvo_pooler\" \"$password\"" | "${as_user[@]}" tee "$dir/pgbouncer-users.txt" >/dev/null
 "${as_user[@]}" chmod 600 "$dir/pgbouncer.ini" "$dir/pgbouncer-users.txt"
 start pgbouncer pgbouncer "$dir/pgbouncer.ini"
+for _ in $(seq 50); do
+  "$pgbin/pg_isready" -q -h 127.0.0.1 -p "$pool_port" && break
+  sleep 0.2
+done
+"$pgbin/pg_isready" -h 127.0.0.1 -p "$pool_port" || tail -n 20 "$dir/pgbouncer.out" "$dir/pgbouncer.log"
 
 # The events the failover runs call, as the bench's --event command.
 cat >"$dir/kill-leader.sh" <<EOF2
 #!/usr/bin/env bash
 # Kills the leader node as a dying machine would: its Patroni and its PostgreSQL at once.
 node=\$1
-kill -KILL -- -\$(cat "$dir/\$node.pid")
+kill -KILL -- -\$(cat "$dir/\$node.session")
 pid=\$(head -n 1 "$dir/\$node/data/postmaster.pid")
 kill -KILL -- -\$(ps -o pgid= -p "\$pid" | tr -d ' ')
 EOF2
@@ -173,19 +180,19 @@ run_bench() { # NAME ADMIN-URI BENCH-ARGUMENTS...
   echo
   echo "== $name"
   NELVO_TEST_PG_URI=$admin QT_QPA_PLATFORM=offscreen "$bench" --backend postgresql \
-    --seconds "$seconds" --label "$name" "$@"
+    --label "$name" "$@"
 }
 
 hosts="127.0.0.1:${pg_port[n1]},127.0.0.1:${pg_port[n2]}"
-run_bench pooled "$(uri "$first")" --postgres-clerks 4 --light-clerks 196 \
+run_bench pooled "$(uri "$first")" --seconds "$seconds" --postgres-clerks 4 --light-clerks 196 \
   --clerk-hosts "127.0.0.1:$pool_port"
 check pooled $?
-run_bench direct "$(uri "$first")" --postgres-clerks 4 --light-clerks 196 \
+run_bench direct "$(uri "$first")" --seconds "$seconds" --postgres-clerks 4 --light-clerks 196 \
   --clerk-hosts "127.0.0.1:${pg_port[$first]}"
 check direct $?
 
-run_bench kill "$(uri "$first")" --postgres-clerks 8 --light-clerks 24 --clerk-hosts "$hosts" \
-  --clerk-options target_session_attrs=read-write --event-at 6 \
+run_bench kill "$(uri "$first")" --seconds "$failover_seconds" --postgres-clerks 8 --light-clerks 24 --clerk-hosts "$hosts" \
+  --clerk-options target_session_attrs=read-write --event-at 5 \
   --event "$dir/kill-leader.sh $first" --failover
 check kill $?
 
@@ -199,8 +206,8 @@ patronictl_ list
 check rejoin $rejoin
 
 second=$(leader)
-run_bench switchover "$(uri "$second")" --postgres-clerks 8 --light-clerks 24 \
-  --clerk-hosts "$hosts" --clerk-options target_session_attrs=read-write --event-at 6 \
+run_bench switchover "$(uri "$second")" --seconds "$failover_seconds" --postgres-clerks 8 --light-clerks 24 \
+  --clerk-hosts "$hosts" --clerk-options target_session_attrs=read-write --event-at 5 \
   --event "${as_user[*]} patronictl -c $dir/n1.yml switchover --leader $second --candidate $first --force" \
   --failover
 status=$?

@@ -29,6 +29,9 @@ public:
     static QString kindOf(const QString& message);
     // The kind of the message of an action that met a broken connection to the server.
     static constexpr const char* ConnectionLost = "connection lost";
+    // The window's own message when it opens while the server cannot be reached (the module
+    // shows its text, not the server's).
+    static constexpr const char* OpenedUnreachable = "window opened without server";
 
 private:
     void selectRandomArea();

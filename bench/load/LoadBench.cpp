@@ -132,6 +132,9 @@ void runEvent(const Options& options, qint64 started, LoadReport& report)
             QProcess::execute(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), options.event});
         status != 0)
         report.problems << QStringLiteral("the event command ended with status %1").arg(status);
+    report.eventEnd = double(QDateTime::currentMSecsSinceEpoch());
+    std::printf("event ended after %.2f s\n", (report.eventEnd - report.eventAt) / 1000.0);
+    std::fflush(stdout);
 }
 
 // Starts the clerks, lets them go together once all are ready, runs the event when there is
@@ -236,6 +239,9 @@ int main(int argc, char** argv)
             if (!options.clerkHosts.isEmpty())
                 database.setServer(options.clerkHosts, options.clerkOptions);
             runClerks(database, options, report);
+            // After a failover the new primary may still be on its way.
+            if (options.failover && !database.waitForServer(60, error))
+                report.problems << QStringLiteral("no server for the checks: ") + error;
             report.brokenInvariants = database.brokenInvariants(report.results, report.tally);
         }
         std::printf("%s\n\n", qPrintable(report.details()));

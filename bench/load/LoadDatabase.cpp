@@ -9,8 +9,10 @@
 #include "server/DemoData.h"
 #include "server/SqlLiteral.h"
 
+#include <QElapsedTimer>
 #include <QHash>
 #include <QProcess>
+#include <QThread>
 #include <QUrl>
 #include <algorithm>
 
@@ -181,6 +183,25 @@ QString LoadDatabase::databaseAs(const QString& login) const
     return text;
 }
 
+bool LoadDatabase::waitForServer(int seconds, QString& error) const
+{
+    if (m_backend != QLatin1String(ScratchDatabase::Postgres))
+        return true;
+    const QString database = databaseAs(QUrl(m_scratch->database()).userName());
+    QElapsedTimer timer;
+    timer.start();
+    for (;;) {
+        server::DataServerOptions options;
+        options.readOnly = true;
+        if (auto server = platform::DispatchRef<server::DataServer>::adopt(
+                server::DataServer::open(database, options, &error)))
+            return true;
+        if (timer.elapsed() > seconds * 1000LL)
+            return false;
+        QThread::msleep(500);
+    }
+}
+
 QString LoadDatabase::clerkDatabase(int index) const
 {
     if (m_backend != QLatin1String(ScratchDatabase::Postgres))
@@ -247,7 +268,11 @@ QStringList LoadDatabase::brokenInvariants(const QList<ClerkResult>& results,
                               .arg(result.operatorCode)
                               .arg(batch.id)
                               .arg(result.failedBatches.contains(batch.text)
-                                       ? QStringLiteral(" (a failed one)")
+                                       ? QStringLiteral(" (a failed one: failed %1, with a lost"
+                                                        " connection %2, committed %3)")
+                                             .arg(result.failedBatches.count(batch.text))
+                                             .arg(result.lostBatches.count(batch.text))
+                                             .arg(result.committedBatches.count(batch.text))
                                        : QString())
                               .arg(batch.text.isEmpty() && !batch.rows.isEmpty()
                                        ? QStringLiteral("(no text; %1 rows, the first %2 %3 %4)")

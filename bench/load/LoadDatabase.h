@@ -29,6 +29,10 @@ public:
     // "target_session_attrs=read-write"), instead of the server that made it.
     void setServer(const QString& hosts, const QString& options);
 
+    // Waits up to seconds until the database accepts a connection (through the hosts of
+    // setServer); false with the last error.
+    bool waitForServer(int seconds, QString& error) const;
+
     // What clerk number index (from 0) opens, and the operator it works as.
     QString clerkDatabase(int index) const;
     static QString operatorCode(int index);

@@ -64,8 +64,11 @@ bool LoadReport::passed() const
     if (!problems.isEmpty() || !brokenInvariants.isEmpty() ||
         !sum(&ClerkResult::failures).isEmpty())
         return false;
-    if (!failover)
-        return !sum(&ClerkResult::collisions).contains(QLatin1String(ClerkScript::ConnectionLost));
+    if (!failover) {
+        const QMap<QString, int> collisions = sum(&ClerkResult::collisions);
+        return !collisions.contains(QLatin1String(ClerkScript::ConnectionLost)) &&
+               !collisions.contains(QLatin1String(ClerkScript::OpenedUnreachable));
+    }
     return eventAt > 0 && secondsToFirstBatch() >= 0;
 }
 
@@ -74,7 +77,7 @@ double LoadReport::secondsToFirstBatch() const
     double first = -1;
     for (const ClerkResult& result : results)
         for (double at : result.committedAt)
-            if (at > eventAt && (first < 0 || at < first))
+            if (at > eventEnd && (first < 0 || at < first))
                 first = at;
     return first < 0 ? -1 : (first - eventAt) / 1000.0;
 }
@@ -83,7 +86,8 @@ QString LoadReport::lostActionsPerClerk() const
 {
     QList<int> counts;
     for (const ClerkResult& result : results)
-        counts << result.collisions.value(QLatin1String(ClerkScript::ConnectionLost));
+        counts << result.collisions.value(QLatin1String(ClerkScript::ConnectionLost)) +
+                      result.collisions.value(QLatin1String(ClerkScript::OpenedUnreachable));
     if (counts.isEmpty())
         return QStringLiteral("-");
     std::sort(counts.begin(), counts.end());

@@ -14,7 +14,8 @@ struct LoadReport {
     int clerks = 0;        // all clerks, windows and light ones
     int windows = 0;       // of them, real area windows
     bool failover = false; // a lost connection is expected (the server changes under load)
-    double eventAt = 0;    // when the event command ran, ms since the epoch (0: none)
+    double eventAt = 0;    // when the event command started, ms since the epoch (0: none)
+    double eventEnd = 0;   // when it ended
     double seconds = 0;
     QList<ClerkResult> results;
     QStringList problems;         // clerks that did not start or finish
@@ -31,9 +32,10 @@ struct LoadReport {
     // connection is expected only in a failover run, which must also have committed a
     // batch after the event.
     bool passed() const;
-    // Seconds from the event to the first batch committed after it; negative when none.
+    // Seconds from the start of the event to the first batch committed after its end (the
+    // old server gone or demoted); negative when none.
     double secondsToFirstBatch() const;
-    // The actions each clerk saw fail with a lost connection, as "min / median / max".
+    // The actions each clerk saw fail for want of the server, as "min / median / max".
     QString lostActionsPerClerk() const;
 
     // The run in detail, several lines.
