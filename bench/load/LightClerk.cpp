@@ -57,7 +57,9 @@ void LightClerk::run(qint64 milliseconds)
     m_result.committedBatches = m_server->committedBatches();
     m_result.committedAt = m_server->committedAt();
     m_result.failedBatches = m_server->failedBatches();
+    m_result.failureReasons = m_server->failureReasons();
     m_result.lostBatches = m_server->lostBatches();
+    m_result.lostAt = m_server->lostAt();
     m_server.reset();
 }
 

@@ -269,10 +269,12 @@ QStringList LoadDatabase::brokenInvariants(const QList<ClerkResult>& results,
                               .arg(batch.id)
                               .arg(result.failedBatches.contains(batch.text)
                                        ? QStringLiteral(" (a failed one: failed %1, with a lost"
-                                                        " connection %2, committed %3)")
+                                                        " connection %2, committed %3; %4)")
                                              .arg(result.failedBatches.count(batch.text))
                                              .arg(result.lostBatches.count(batch.text))
                                              .arg(result.committedBatches.count(batch.text))
+                                             .arg(result.failureReasons.value(
+                                                 result.failedBatches.indexOf(batch.text)))
                                        : QString())
                               .arg(batch.text.isEmpty() && !batch.rows.isEmpty()
                                        ? QStringLiteral("(no text; %1 rows, the first %2 %3 %4)")

@@ -69,17 +69,56 @@ bool LoadReport::passed() const
         return !collisions.contains(QLatin1String(ClerkScript::ConnectionLost)) &&
                !collisions.contains(QLatin1String(ClerkScript::OpenedUnreachable));
     }
-    return eventAt > 0 && secondsToFirstBatch() >= 0;
+    return eventAt > 0 && secondsToFirstBatch() >= 0 && secondsToEveryClerk() >= 0;
 }
+
+namespace {
+
+// When this clerk first committed a batch after its first lost call at or after from; 0 when
+// it lost none, -1 when it committed none after the loss.
+double recoveredAt(const ClerkResult& result, double from)
+{
+    double lost = 0;
+    for (double at : result.lostAt)
+        if (at >= from && (lost == 0 || at < lost))
+            lost = at;
+    if (lost == 0)
+        return 0;
+    double first = -1;
+    for (double at : result.committedAt)
+        if (at > lost && (first < 0 || at < first))
+            first = at;
+    return first;
+}
+
+} // namespace
 
 double LoadReport::secondsToFirstBatch() const
 {
+    // The first batch after a clerk met the failover; when none met it, the first batch after
+    // the event ended.
     double first = -1;
     for (const ClerkResult& result : results)
-        for (double at : result.committedAt)
-            if (at > eventEnd && (first < 0 || at < first))
-                first = at;
+        if (const double at = recoveredAt(result, eventAt); at > 0 && (first < 0 || at < first))
+            first = at;
+    if (first < 0)
+        for (const ClerkResult& result : results)
+            for (double at : result.committedAt)
+                if (at > eventEnd && (first < 0 || at < first))
+                    first = at;
     return first < 0 ? -1 : (first - eventAt) / 1000.0;
+}
+
+double LoadReport::secondsToEveryClerk() const
+{
+    double last = eventAt;
+    for (const ClerkResult& result : results) {
+        const double at = recoveredAt(result, eventAt);
+        if (at < 0)
+            return -1;
+        last = std::max(last, at);
+    }
+    return (last - eventAt) / 1000.0;
 }
 
 QString LoadReport::lostActionsPerClerk() const
@@ -125,9 +164,11 @@ QString LoadReport::details() const
     for (const QString& problem : problems)
         lines << QStringLiteral("  problem: ") + problem;
     if (eventAt > 0)
-        lines << QStringLiteral("  event: first batch committed %1 s after it; actions lost per"
-                                " clerk (min / median / max) %2")
+        lines << QStringLiteral("  event: first batch committed %1 s after it, every clerk that"
+                                " met it committed again by %2 s; actions lost per clerk"
+                                " (min / median / max) %3")
                      .arg(secondsToFirstBatch(), 0, 'f', 2)
+                     .arg(secondsToEveryClerk(), 0, 'f', 2)
                      .arg(lostActionsPerClerk());
     lines << QStringLiteral("  invariants (%1 trail batches matched, %2 committed batches lost,"
                             " %3 batches that met a lost connection saved after all): %4")
@@ -174,10 +215,11 @@ QString LoadReport::tableRow() const
 QString LoadReport::failoverHeader()
 {
     return QStringLiteral(
-        "| run | clerks (windows) | s to first batch after the event | actions lost per clerk"
+        "| run | clerks (windows) | s to first batch after the event | s until every clerk"
+        " committed again | actions lost per clerk"
         " min / median / max | committed / failed | saved though lost | lost batches |"
         " failures | invariant breaks |\n"
-        "|---|---|---|---|---|---|---|---|---|");
+        "|---|---|---|---|---|---|---|---|---|---|");
 }
 
 QString LoadReport::failoverRow() const
@@ -185,11 +227,12 @@ QString LoadReport::failoverRow() const
     int failures = 0;
     for (int count : sum(&ClerkResult::failures))
         failures += count;
-    return QStringLiteral("| %1 | %2 (%3) | %4 | %5 | %6 / %7 | %8 | %9 | %10 | %11 |")
+    return QStringLiteral("| %1 | %2 (%3) | %4 | %5 | %6 | %7 / %8 | %9 | %10 | %11 | %12 |")
         .arg(label.isEmpty() ? backend : label)
         .arg(clerks)
         .arg(windows)
         .arg(secondsToFirstBatch(), 0, 'f', 2)
+        .arg(secondsToEveryClerk(), 0, 'f', 2)
         .arg(lostActionsPerClerk())
         .arg(committedBatches())
         .arg(failedBatches())

@@ -32,9 +32,13 @@ struct LoadReport {
     // connection is expected only in a failover run, which must also have committed a
     // batch after the event.
     bool passed() const;
-    // Seconds from the start of the event to the first batch committed after its end (the
-    // old server gone or demoted); negative when none.
+    // Seconds from the start of the event to the first batch a clerk committed after it met
+    // the failover (a lost call), or, when none met it, after the event ended; negative when
+    // none.
     double secondsToFirstBatch() const;
+    // Seconds from the start of the event until every clerk that met it (a lost call) had
+    // committed a batch again; negative when one never did.
+    double secondsToEveryClerk() const;
     // The actions each clerk saw fail for want of the server, as "min / median / max".
     QString lostActionsPerClerk() const;
 

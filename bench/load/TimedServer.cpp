@@ -22,6 +22,15 @@ platform::Variant TimedServer::dispatch(int32_t dispId, platform::DispatchArgume
     timer.start();
     platform::Variant result = m_server->invoke(dispId, arguments);
     const double milliseconds = double(timer.nsecsElapsed()) / 1e6;
+    const platform::Variant& payload = arguments.size() > 1 ? arguments[1].value()
+                                       : arguments.empty()  ? platform::Variant()
+                                                            : arguments[0].value();
+    const QString reason = !result.toBool() && payload.isArray() && !payload.elements().isEmpty()
+                               ? payload.elements().first().toText()
+                               : QString();
+    const bool lost = ClerkScript::kindOf(reason) == QLatin1String(ClerkScript::ConnectionLost);
+    if (lost)
+        m_lostAt << double(QDateTime::currentMSecsSinceEpoch());
     if (!isBatch) {
         m_queryMilliseconds << milliseconds;
         return result;
@@ -33,9 +42,8 @@ platform::Variant TimedServer::dispatch(int32_t dispId, platform::DispatchArgume
         return result;
     }
     m_failed << batch;
-    const platform::Variant& payload = arguments[0].value();
-    if (payload.isArray() && !payload.elements().isEmpty() &&
-        ClerkScript::kindOf(payload.elements().first().toText()) == ClerkScript::ConnectionLost)
+    m_reasons << reason;
+    if (lost)
         m_lost << batch;
     return result;
 }

@@ -19,8 +19,12 @@ public:
     const QStringList& committedBatches() const noexcept { return m_committed; }
     const QList<double>& committedAt() const noexcept { return m_committedAt; }
     const QStringList& failedBatches() const noexcept { return m_failed; }
+    // The first line of each failed batch's error, in the order of failedBatches.
+    const QStringList& failureReasons() const noexcept { return m_reasons; }
     // The failed batches whose failure was a lost connection (ClerkScript::kindOf).
     const QStringList& lostBatches() const noexcept { return m_lost; }
+    // When calls (queries and batches) failed with a lost connection, ms since the epoch.
+    const QList<double>& lostAt() const noexcept { return m_lostAt; }
 
 protected:
     ~TimedServer() override = default;
@@ -33,5 +37,7 @@ private:
     QStringList m_committed;
     QList<double> m_committedAt;
     QStringList m_failed;
+    QStringList m_reasons;
     QStringList m_lost;
+    QList<double> m_lostAt;
 };
