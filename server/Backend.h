@@ -92,6 +92,9 @@ public:
     virtual bool mayWritePeriod() { return true; }
     // Whether the connection to a database server broke (the next call connects again).
     virtual bool connectionLost() const { return false; }
+    // Whether the last batch failed because the connection broke while it committed: the
+    // database may have stored it or not.
+    virtual bool commitOutcomeUnknown() const { return false; }
     // Whether the last failure was the database undoing the whole transaction to break a
     // deadlock or a serialization conflict with another session: running it again is safe.
     virtual bool lastFailureMayBeRetried() const { return false; }

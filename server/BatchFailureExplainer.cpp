@@ -12,6 +12,9 @@ namespace {
 
 const QString LostConnection =
     QStringLiteral("与数据库服务器的连接已断开，下一次操作将重新连接数据库");
+const QString LostConnectionAtCommit =
+    QStringLiteral("与数据库服务器的连接已断开（在提交时）：此批可能已经保存，也可能没有保存，"
+                   "请重新打开本窗口核对；下一次操作将重新连接数据库");
 
 // One single-quoted literal, its doubled quotes included; the value is group n.
 #define NELVO_LITERAL "'((?:[^']|'')*)'"
@@ -108,6 +111,8 @@ QString explainAreaInsert(Backend& backend, const QString& code)
 
 QString explanation(Backend& backend, const QString& batch)
 {
+    if (backend.commitOutcomeUnknown())
+        return LostConnectionAtCommit;
     if (backend.connectionLost())
         return LostConnection;
     // The backend has named who holds the lock; a look at the tables would wait as well.

@@ -281,9 +281,11 @@ bool PostgresBackend::runBound(const BoundStatement& bound, QStringList& errors)
 
 void PostgresBackend::reconnectWhenLost()
 {
-    // A server restart breaks the connection; the next call connects again (the call that
-    // met the broken connection has failed and is not repeated).
-    if (PQstatus(m_connection) == CONNECTION_BAD) {
+    // A server restart or a failover breaks the connection; the next call connects again,
+    // with a multi-host URI to whichever host now takes writes (the call that met the
+    // broken connection has failed and is not repeated).
+    if (connectionLost()) {
+        m_lastSqlState.clear();
         PQreset(m_connection);
         // The new session starts from the database's defaults again.
         if (PQstatus(m_connection) == CONNECTION_OK) {
@@ -541,6 +543,7 @@ bool PostgresBackend::executeBatch(const QString& text, const BoundStatement* cl
     if (text.trimmed().isEmpty())
         return true;
     reconnectWhenLost();
+    m_lostAtCommit = false;
     if (!beginWithLimits(errors))
         return false;
     Result result(PQexec(m_connection, exactUtf8(text).constData()));
@@ -568,12 +571,23 @@ bool PostgresBackend::executeBatch(const QString& text, const BoundStatement* cl
         runPlain("rollback", ignored);
         return false;
     }
-    return runPlain("commit", errors);
+    if (runPlain("commit", errors))
+        return true;
+    m_lostAtCommit = connectionLost();
+    return false;
 }
 
 bool PostgresBackend::connectionLost() const
 {
-    return PQstatus(m_connection) == CONNECTION_BAD;
+    // A server shutting down (a planned switchover, a restart) ends the session with an
+    // error before libpq notices the closed connection.
+    return PQstatus(m_connection) == CONNECTION_BAD || m_lastSqlState.startsWith("08") ||
+           m_lastSqlState == "57P01" || m_lastSqlState == "57P02" || m_lastSqlState == "57P03";
+}
+
+bool PostgresBackend::commitOutcomeUnknown() const
+{
+    return m_lostAtCommit;
 }
 
 bool PostgresBackend::lastFailureMayBeRetried() const

@@ -56,6 +56,7 @@ public:
     // database's name, one role per database.
     static constexpr const char* DefaultClerkRolePrefix = "nelvo_clerk_";
     bool connectionLost() const override;
+    bool commitOutcomeUnknown() const override;
     bool lastFailureMayBeRetried() const override;
     bool lastFailureWasMissingRight() const override;
     bool lastFailureWasLockWait() const override;
@@ -104,6 +105,8 @@ private:
     QString m_clerkRole; // the clerk role initialize made or upgraded
     // The SQLSTATE of the last failure (describeFailure).
     mutable QByteArray m_lastSqlState;
+    // The last batch met the lost connection at its commit.
+    bool m_lostAtCommit = false;
 };
 
 } // namespace server

@@ -61,7 +61,11 @@ int runClerk(const QStringList& arguments)
     result.queryMilliseconds = timed->queryMilliseconds();
     result.batchMilliseconds = timed->batchMilliseconds();
     result.committedBatches = timed->committedBatches();
+    result.committedAt = timed->committedAt();
     result.failedBatches = timed->failedBatches();
+    result.failureReasons = timed->failureReasons();
+    result.lostBatches = timed->lostBatches();
+    result.lostAt = timed->lostAt();
     if (!result.save(arguments[4])) {
         std::fprintf(stderr, "clerk %s: cannot write %s\n", qPrintable(options.operatorCode),
                      qPrintable(arguments[4]));

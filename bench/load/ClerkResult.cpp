@@ -61,7 +61,11 @@ bool ClerkResult::save(const QString& path) const
         {QStringLiteral("queryMilliseconds"), numbers(queryMilliseconds)},
         {QStringLiteral("batchMilliseconds"), numbers(batchMilliseconds)},
         {QStringLiteral("committed"), QJsonArray::fromStringList(committedBatches)},
+        {QStringLiteral("committedAt"), numbers(committedAt)},
         {QStringLiteral("failed"), QJsonArray::fromStringList(failedBatches)},
+        {QStringLiteral("reasons"), QJsonArray::fromStringList(failureReasons)},
+        {QStringLiteral("lost"), QJsonArray::fromStringList(lostBatches)},
+        {QStringLiteral("lostAt"), numbers(lostAt)},
     };
     QFile file(path);
     return file.open(QIODevice::WriteOnly) &&
@@ -85,6 +89,10 @@ bool ClerkResult::load(const QString& path)
     queryMilliseconds = numbersOf(object.value(QStringLiteral("queryMilliseconds")));
     batchMilliseconds = numbersOf(object.value(QStringLiteral("batchMilliseconds")));
     committedBatches = textsOf(object.value(QStringLiteral("committed")));
+    committedAt = numbersOf(object.value(QStringLiteral("committedAt")));
     failedBatches = textsOf(object.value(QStringLiteral("failed")));
+    failureReasons = textsOf(object.value(QStringLiteral("reasons")));
+    lostBatches = textsOf(object.value(QStringLiteral("lost")));
+    lostAt = numbersOf(object.value(QStringLiteral("lostAt")));
     return true;
 }

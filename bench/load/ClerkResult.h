@@ -15,7 +15,13 @@ struct ClerkResult {
     QList<double> queryMilliseconds;
     QList<double> batchMilliseconds;
     QStringList committedBatches;
+    QList<double> committedAt; // when each committed batch returned, ms since the epoch
     QStringList failedBatches;
+    QStringList failureReasons; // the first line of each failed batch's error
+    // The failed batches that met a lost connection: the database may have committed them
+    // before the connection broke (their outcome is unknown to the clerk).
+    QStringList lostBatches;
+    QList<double> lostAt; // when calls failed with a lost connection, ms since the epoch
 
     // Writes the result to path; false when it cannot.
     bool save(const QString& path) const;

@@ -72,6 +72,10 @@ QString ClerkScript::kindOf(const QString& message)
 {
     if (message.endsWith(QStringLiteral("|确定要删除此区域档案嘛？")))
         return {};
+    if (message.contains(QStringLiteral("与数据库服务器的连接已断开")))
+        return QLatin1String(ConnectionLost);
+    if (message.contains(QStringLiteral("取得当前年月时出错")))
+        return QLatin1String(OpenedUnreachable);
     if (message.contains(QStringLiteral("该区域正在使用")))
         return QStringLiteral("area in use (window check)");
     if (message.contains(QStringLiteral("该区域编码已经存在")))

@@ -27,6 +27,11 @@ public:
     // The kind of a message ("caption|text" as the fixture records it); empty for the
     // delete question, which is not an error. Failures start with "unexpected: ".
     static QString kindOf(const QString& message);
+    // The kind of the message of an action that met a broken connection to the server.
+    static constexpr const char* ConnectionLost = "connection lost";
+    // The window's own message when it opens while the server cannot be reached (the module
+    // shows its text, not the server's).
+    static constexpr const char* OpenedUnreachable = "window opened without server";
 
 private:
     void selectRandomArea();

@@ -4,23 +4,33 @@
 // errors by kind are printed.
 //
 //   load_bench [--seconds N] [--seed N] [--sqlite-clerks N] [--postgres-clerks N]
-//              [--backend sqlite|postgresql|both]
+//              [--backend sqlite|postgresql|both] [--light-clerks N] [--label NAME]
+//              [--clerk-hosts HOSTS] [--clerk-options PARAMETERS]
+//              [--event-at SECONDS --event COMMAND] [--failover]
 //
 // PostgreSQL runs on the server NELVO_TEST_PG_URI names (tools/with-postgres.sh sets it)
-// and is skipped without it. Exit status: 0 when only expected collisions happened and every
-// invariant held, 1 otherwise, 2 on a usage error.
+// and is skipped without it. --light-clerks adds clerks without widgets (LightClerk), each on
+// its own connection. --clerk-hosts sends the clerks (and the checks) to other hosts, e.g. a
+// pooler or "n1:5432,n2:5432" with --clerk-options target_session_attrs=read-write.
+// --event runs a shell command SECONDS into the run (a failover); the report gives the time
+// from it to the first committed batch. --failover: a lost connection is expected. Exit status: 0
+// when only expected collisions happened and every invariant held, 1 otherwise, 2 on a usage error.
 #include "ClerkProcess.h"
 #include "ClerkResult.h"
+#include "LightClerk.h"
 #include "LoadDatabase.h"
 #include "LoadReport.h"
 
 #include <QApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QThread>
 #include <algorithm>
 #include <cstdio>
 #include <memory>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -32,12 +42,23 @@ struct Options {
     int postgresClerks = 8;
     QStringList backends{QLatin1String(ScratchDatabase::Sqlite),
                          QLatin1String(ScratchDatabase::Postgres)};
+    int lightClerks = 0;
+    QString label;
+    QString clerkHosts;
+    QString clerkOptions;
+    int eventAt = 0;
+    QString event;
+    bool failover = false;
 };
 
 bool parse(const QStringList& arguments, Options& options)
 {
     for (qsizetype index = 1; index < arguments.size(); ++index) {
         const QString& name = arguments[index];
+        if (name == QLatin1String("--failover")) {
+            options.failover = true;
+            continue;
+        }
         if (index + 1 >= arguments.size())
             return false;
         const QString value = arguments[++index];
@@ -50,11 +71,25 @@ bool parse(const QStringList& arguments, Options& options)
             options.sqliteClerks = value.toInt(&ok);
         else if (name == QLatin1String("--postgres-clerks"))
             options.postgresClerks = value.toInt(&ok);
+        else if (name == QLatin1String("--light-clerks"))
+            options.lightClerks = value.toInt(&ok);
+        else if (name == QLatin1String("--label"))
+            options.label = value;
+        else if (name == QLatin1String("--clerk-hosts"))
+            options.clerkHosts = value;
+        else if (name == QLatin1String("--clerk-options"))
+            options.clerkOptions = value;
+        else if (name == QLatin1String("--event-at"))
+            options.eventAt = value.toInt(&ok);
+        else if (name == QLatin1String("--event"))
+            options.event = value;
         else if (name == QLatin1String("--backend") && value != QLatin1String("both"))
             options.backends = QStringList{value};
         else if (name != QLatin1String("--backend"))
             return false;
-        if (!ok || options.seconds <= 0 || options.sqliteClerks <= 0 || options.postgresClerks <= 0)
+        if (!ok || options.seconds <= 0 || options.sqliteClerks <= 0 ||
+            options.postgresClerks <= 0 || options.lightClerks < 0 || options.eventAt < 0 ||
+            options.eventAt >= options.seconds)
             return false;
     }
     for (const QString& backend : std::as_const(options.backends))
@@ -64,14 +99,53 @@ bool parse(const QStringList& arguments, Options& options)
     return true;
 }
 
-// Starts the clerks, lets them go together once all are ready, and collects their results.
+// Opens the light clerks (numbered after the windows); false with a problem reported.
+bool openLightClerks(const LoadDatabase& database, const Options& options, LoadReport& report,
+                     std::vector<std::unique_ptr<LightClerk>>& clerks)
+{
+    for (int index = report.windows; index < report.clerks; ++index) {
+        auto clerk = std::make_unique<LightClerk>(database.clerkDatabase(index),
+                                                  LoadDatabase::operatorCode(index),
+                                                  options.seed * 1000 + quint32(index));
+        QString error;
+        if (!clerk->open(error)) {
+            report.problems << QStringLiteral("light clerk %1 did not start: %2")
+                                   .arg(index + 1)
+                                   .arg(error.simplified().left(200));
+            return false;
+        }
+        clerks.push_back(std::move(clerk));
+    }
+    return true;
+}
+
+// Runs the event command SECONDS into the run and notes when it ran.
+void runEvent(const Options& options, qint64 started, LoadReport& report)
+{
+    const qint64 wait = started + options.eventAt * 1000 - QDateTime::currentMSecsSinceEpoch();
+    if (wait > 0)
+        QThread::msleep(quint64(wait));
+    report.eventAt = double(QDateTime::currentMSecsSinceEpoch());
+    std::printf("event at %d s: %s\n", options.eventAt, qPrintable(options.event));
+    std::fflush(stdout);
+    if (const int status =
+            QProcess::execute(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), options.event});
+        status != 0)
+        report.problems << QStringLiteral("the event command ended with status %1").arg(status);
+    report.eventEnd = double(QDateTime::currentMSecsSinceEpoch());
+    std::printf("event ended after %.2f s\n", (report.eventEnd - report.eventAt) / 1000.0);
+    std::fflush(stdout);
+}
+
+// Starts the clerks, lets them go together once all are ready, runs the event when there is
+// one, and collects their results.
 void runClerks(const LoadDatabase& database, const Options& options, LoadReport& report)
 {
     QTemporaryDir folder;
-    std::vector<std::unique_ptr<QProcess>> clerks;
+    std::vector<std::unique_ptr<QProcess>> windows;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    for (int index = 0; index < report.clerks; ++index) {
+    for (int index = 0; index < report.windows; ++index) {
         auto clerk = std::make_unique<QProcess>();
         clerk->setProcessEnvironment(environment);
         clerk->setProcessChannelMode(QProcess::ForwardedErrorChannel);
@@ -81,22 +155,31 @@ void runClerks(const LoadDatabase& database, const Options& options, LoadReport&
                       QString::number(options.seed * 1000 + quint32(index)),
                       QString::number(options.seconds),
                       folder.filePath(QStringLiteral("clerk%1.json").arg(index))});
-        clerks.push_back(std::move(clerk));
+        windows.push_back(std::move(clerk));
     }
-    for (int index = 0; index < report.clerks; ++index) {
-        QProcess& clerk = *clerks[size_t(index)];
+    std::vector<std::unique_ptr<LightClerk>> lightClerks;
+    const bool lightOpened = openLightClerks(database, options, report, lightClerks);
+    for (int index = 0; index < report.windows; ++index) {
+        QProcess& clerk = *windows[size_t(index)];
         while (!clerk.canReadLine() && clerk.waitForReadyRead(60000)) {
         }
         if (clerk.readLine().trimmed() != "ready")
             report.problems << QStringLiteral("clerk %1 did not start").arg(index + 1);
     }
     // Written at once, not when the event loop next runs, so that all clerks start together.
-    for (auto& clerk : clerks) {
+    const qint64 started = QDateTime::currentMSecsSinceEpoch();
+    for (auto& clerk : windows) {
         clerk->write("go\n");
         clerk->waitForBytesWritten(1000);
     }
-    for (int index = 0; index < report.clerks; ++index) {
-        QProcess& clerk = *clerks[size_t(index)];
+    std::vector<std::thread> threads;
+    if (lightOpened)
+        for (auto& clerk : lightClerks)
+            threads.emplace_back([&clerk, &options] { clerk->run(options.seconds * 1000LL); });
+    if (!options.event.isEmpty())
+        runEvent(options, started, report);
+    for (int index = 0; index < report.windows; ++index) {
+        QProcess& clerk = *windows[size_t(index)];
         clerk.waitForFinished((options.seconds + 120) * 1000);
         ClerkResult result;
         if (clerk.exitStatus() != QProcess::NormalExit || clerk.exitCode() != 0 ||
@@ -106,6 +189,11 @@ void runClerks(const LoadDatabase& database, const Options& options, LoadReport&
         else
             report.results << result;
     }
+    for (std::thread& thread : threads)
+        thread.join();
+    for (const auto& clerk : lightClerks)
+        if (lightOpened)
+            report.results << clerk->result();
     for (const ClerkResult& result : std::as_const(report.results))
         report.seconds = std::max(report.seconds, result.seconds);
 }
@@ -121,7 +209,10 @@ int main(int argc, char** argv)
     Options options;
     if (!parse(arguments, options)) {
         std::fprintf(stderr, "usage: load_bench [--seconds N] [--seed N] [--sqlite-clerks N]"
-                             " [--postgres-clerks N] [--backend sqlite|postgresql|both]\n");
+                             " [--postgres-clerks N] [--backend sqlite|postgresql|both]"
+                             " [--light-clerks N] [--label NAME] [--clerk-hosts HOSTS]"
+                             " [--clerk-options PARAMETERS] [--event-at SECONDS --event COMMAND]"
+                             " [--failover]\n");
         return 2;
     }
     const QString adminTool =
@@ -134,16 +225,24 @@ int main(int argc, char** argv)
         }
         LoadReport report;
         report.backend = backend;
-        report.clerks = backend == QLatin1String(ScratchDatabase::Postgres) ? options.postgresClerks
-                                                                            : options.sqliteClerks;
+        report.label = options.label;
+        report.failover = options.failover;
+        report.windows = backend == QLatin1String(ScratchDatabase::Postgres)
+                             ? options.postgresClerks
+                             : options.sqliteClerks;
+        report.clerks = report.windows + options.lightClerks;
         LoadDatabase database;
         QString error;
         if (!database.create(backend, report.clerks, adminTool, error)) {
             report.problems << QStringLiteral("cannot create the database: ") + error;
         } else {
+            if (!options.clerkHosts.isEmpty())
+                database.setServer(options.clerkHosts, options.clerkOptions);
             runClerks(database, options, report);
-            report.brokenInvariants =
-                database.brokenInvariants(report.results, report.matchedTrailBatches);
+            // After a failover the new primary may still be on its way.
+            if (options.failover && !database.waitForServer(60, error))
+                report.problems << QStringLiteral("no server for the checks: ") + error;
+            report.brokenInvariants = database.brokenInvariants(report.results, report.tally);
         }
         std::printf("%s\n\n", qPrintable(report.details()));
         std::fflush(stdout);
@@ -154,6 +253,11 @@ int main(int argc, char** argv)
     for (const LoadReport& report : std::as_const(reports)) {
         std::printf("%s\n", qPrintable(report.tableRow()));
         passed = passed && report.passed();
+    }
+    if (!options.event.isEmpty()) {
+        std::printf("\n%s\n", qPrintable(LoadReport::failoverHeader()));
+        for (const LoadReport& report : std::as_const(reports))
+            std::printf("%s\n", qPrintable(report.failoverRow()));
     }
     return passed ? 0 : 1;
 }

@@ -7,10 +7,14 @@
 #include "platform/ClientDataset.h"
 #include "server/DataServer.h"
 #include "server/DemoData.h"
+#include "server/SqlLiteral.h"
 
+#include <QElapsedTimer>
 #include <QHash>
 #include <QProcess>
+#include <QThread>
 #include <QUrl>
+#include <algorithm>
 
 namespace {
 
@@ -150,11 +154,16 @@ bool LoadDatabase::create(const QString& backend, int clerkCount, const QString&
 
 bool LoadDatabase::createClerkLogins(int clerkCount, QString& error)
 {
+    // Where the server asks for passwords, the clerks log in with the one libpq is given.
+    const QString password = qEnvironmentVariable("PGPASSWORD");
+    const QString passwordClause =
+        password.isEmpty() ? QString()
+                           : QStringLiteral(" password ") + server::sqlLiteral(password);
     for (int index = 0; index < clerkCount; ++index) {
         const QString login = clerkLogin(index);
         if (!ScratchPostgres::run(QStringLiteral("drop role if exists %1").arg(login), error) ||
-            !ScratchPostgres::run(QStringLiteral("create role %1 login in role %2")
-                                      .arg(login, QLatin1String(ClerkRole)),
+            !ScratchPostgres::run(QStringLiteral("create role %1 login%2 in role %3")
+                                      .arg(login, passwordClause, QLatin1String(ClerkRole)),
                                   error))
             return false;
         m_clerkLogins << login;
@@ -162,21 +171,61 @@ bool LoadDatabase::createClerkLogins(int clerkCount, QString& error)
     return true;
 }
 
+void LoadDatabase::setServer(const QString& hosts, const QString& options)
+{
+    m_hosts = hosts;
+    m_hostOptions = options;
+}
+
+QString LoadDatabase::databaseAs(const QString& login) const
+{
+    QUrl uri(m_scratch->database());
+    if (m_hosts.isEmpty()) {
+        uri.setUserName(login);
+        uri.setPassword(QString());
+        return uri.toString();
+    }
+    // Several hosts are beyond QUrl: the URI is written out in libpq's form.
+    QString text = QStringLiteral("postgresql://%1@%2%3").arg(login, m_hosts, uri.path());
+    if (!m_hostOptions.isEmpty())
+        text += QLatin1Char('?') + m_hostOptions;
+    return text;
+}
+
+bool LoadDatabase::waitForServer(int seconds, QString& error) const
+{
+    if (m_backend != QLatin1String(ScratchDatabase::Postgres))
+        return true;
+    const QString database = databaseAs(QUrl(m_scratch->database()).userName());
+    QElapsedTimer timer;
+    timer.start();
+    for (;;) {
+        server::DataServerOptions options;
+        options.readOnly = true;
+        if (auto server = platform::DispatchRef<server::DataServer>::adopt(
+                server::DataServer::open(database, options, &error)))
+            return true;
+        if (timer.elapsed() > seconds * 1000LL)
+            return false;
+        QThread::msleep(500);
+    }
+}
+
 QString LoadDatabase::clerkDatabase(int index) const
 {
     if (m_backend != QLatin1String(ScratchDatabase::Postgres))
         return m_scratch->database();
-    QUrl uri(m_scratch->database());
-    uri.setUserName(clerkLogin(index));
-    uri.setPassword(QString());
-    return uri.toString();
+    return databaseAs(clerkLogin(index));
 }
 
-QStringList LoadDatabase::brokenInvariants(const QList<ClerkResult>& results, int& matched) const
+QStringList LoadDatabase::brokenInvariants(const QList<ClerkResult>& results,
+                                           TrailTally& tally) const
 {
-    matched = 0;
+    tally = {};
     QStringList broken;
-    const QString& database = m_scratch->database();
+    const QString database = m_backend == QLatin1String(ScratchDatabase::Postgres)
+                                 ? databaseAs(QUrl(m_scratch->database()).userName())
+                                 : m_scratch->database();
     for (const QString& row :
          rowsOf(database,
                 QStringLiteral("select f_qylx, f_ccqybm, count(*) as n from tbqydz"
@@ -207,18 +256,34 @@ QStringList LoadDatabase::brokenInvariants(const QList<ClerkResult>& results, in
             broken << QStringLiteral("cannot read the trail: ") + error;
             continue;
         }
-        // Each committed batch once in the trail with its rows; no failed batch at all.
+        // Each committed batch once in the trail with its rows; no failed batch, except one
+        // whose connection broke, at most once.
         QHash<QString, int> unmatched;
+        QHash<QString, int> mayBeSaved;
         for (const QString& batch : result.committedBatches)
             if (!batch.trimmed().isEmpty())
                 ++unmatched[batch];
+        for (const QString& batch : result.lostBatches)
+            ++mayBeSaved[batch];
         for (const server::TrailBatch& batch : std::as_const(trail)) {
-            if (--unmatched[batch.text] < 0) {
+            if (--unmatched[batch.text] < 0 && mayBeSaved.value(batch.text) > 0) {
+                --mayBeSaved[batch.text];
+                ++unmatched[batch.text];
+                ++tally.unknownSaved;
+                continue;
+            }
+            if (unmatched[batch.text] < 0) {
                 broken << QStringLiteral("operator %1: trail batch %2 is no committed batch%3: %4")
                               .arg(result.operatorCode)
                               .arg(batch.id)
                               .arg(result.failedBatches.contains(batch.text)
-                                       ? QStringLiteral(" (a failed one)")
+                                       ? QStringLiteral(" (a failed one: failed %1, with a lost"
+                                                        " connection %2, committed %3; %4)")
+                                             .arg(result.failedBatches.count(batch.text))
+                                             .arg(result.lostBatches.count(batch.text))
+                                             .arg(result.committedBatches.count(batch.text))
+                                             .arg(result.failureReasons.value(
+                                                 result.failedBatches.indexOf(batch.text)))
                                        : QString())
                               .arg(batch.text.isEmpty() && !batch.rows.isEmpty()
                                        ? QStringLiteral("(no text; %1 rows, the first %2 %3 %4)")
@@ -228,7 +293,7 @@ QStringList LoadDatabase::brokenInvariants(const QList<ClerkResult>& results, in
                                        : batch.text.left(120));
                 continue;
             }
-            ++matched;
+            ++tally.matched;
             if (isInsertBatch(batch.text) && batch.rows.size() != insertCount(batch.text))
                 broken << QStringLiteral("operator %1: trail batch %2 has %3 rows for %4 inserts")
                               .arg(result.operatorCode)
@@ -236,12 +301,39 @@ QStringList LoadDatabase::brokenInvariants(const QList<ClerkResult>& results, in
                               .arg(batch.rows.size())
                               .arg(insertCount(batch.text));
         }
-        for (auto it = unmatched.cbegin(); it != unmatched.cend(); ++it)
-            if (it.value() > 0)
-                broken << QStringLiteral("operator %1: %2 committed batch(es) not in the trail: %3")
-                              .arg(result.operatorCode)
-                              .arg(it.value())
-                              .arg(it.key().left(120));
+        for (auto it = unmatched.cbegin(); it != unmatched.cend(); ++it) {
+            if (it.value() <= 0)
+                continue;
+            tally.lost += it.value();
+            broken << QStringLiteral("operator %1: %2 committed batch(es) not in the trail: %3")
+                          .arg(result.operatorCode)
+                          .arg(it.value())
+                          .arg(it.key().left(120));
+        }
+    }
+    // Every clerk's batch under its own login, and every batch of a clerk's login under
+    // that clerk's operator.
+    if (m_backend == QLatin1String(ScratchDatabase::Postgres)) {
+        for (const QString& row : rowsOf(
+                 database,
+                 QStringLiteral("select f_operator, f_login, count(*) as n from tbAudit"
+                                " group by f_operator, f_login"),
+                 {QStringLiteral("f_operator"), QStringLiteral("f_login"), QStringLiteral("n")})) {
+            if (row.startsWith(QLatin1String("query failed: "))) {
+                broken << QStringLiteral("cannot read the trail's logins: ") + row;
+                continue;
+            }
+            const QStringList cells = row.split(QLatin1Char('|'));
+            const int index = m_clerkLogins.indexOf(cells.value(1));
+            const bool clerkOperator =
+                std::any_of(results.cbegin(), results.cend(), [&](const ClerkResult& result) {
+                    return result.operatorCode == cells.value(0);
+                });
+            if ((index >= 0 || clerkOperator) &&
+                (index < 0 || operatorCode(index) != cells.value(0)))
+                broken << QStringLiteral("%1 batch(es) of operator '%2' under login %3")
+                              .arg(cells.value(2), cells.value(0), cells.value(1));
+        }
     }
     return broken;
 }

@@ -1,5 +1,7 @@
 #include "LoadReport.h"
 
+#include "ClerkScript.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -59,8 +61,79 @@ double LoadReport::percentile(QList<double> ClerkResult::*member, double p) cons
 
 bool LoadReport::passed() const
 {
-    return problems.isEmpty() && brokenInvariants.isEmpty() &&
-           sum(&ClerkResult::failures).isEmpty();
+    if (!problems.isEmpty() || !brokenInvariants.isEmpty() ||
+        !sum(&ClerkResult::failures).isEmpty())
+        return false;
+    if (!failover) {
+        const QMap<QString, int> collisions = sum(&ClerkResult::collisions);
+        return !collisions.contains(QLatin1String(ClerkScript::ConnectionLost)) &&
+               !collisions.contains(QLatin1String(ClerkScript::OpenedUnreachable));
+    }
+    return eventAt > 0 && secondsToFirstBatch() >= 0 && secondsToEveryClerk() >= 0;
+}
+
+namespace {
+
+// When this clerk first committed a batch after its first lost call at or after from; 0 when
+// it lost none, -1 when it committed none after the loss.
+double recoveredAt(const ClerkResult& result, double from)
+{
+    double lost = 0;
+    for (double at : result.lostAt)
+        if (at >= from && (lost == 0 || at < lost))
+            lost = at;
+    if (lost == 0)
+        return 0;
+    double first = -1;
+    for (double at : result.committedAt)
+        if (at > lost && (first < 0 || at < first))
+            first = at;
+    return first;
+}
+
+} // namespace
+
+double LoadReport::secondsToFirstBatch() const
+{
+    // The first batch after a clerk met the failover; when none met it, the first batch after
+    // the event ended.
+    double first = -1;
+    for (const ClerkResult& result : results)
+        if (const double at = recoveredAt(result, eventAt); at > 0 && (first < 0 || at < first))
+            first = at;
+    if (first < 0)
+        for (const ClerkResult& result : results)
+            for (double at : result.committedAt)
+                if (at > eventEnd && (first < 0 || at < first))
+                    first = at;
+    return first < 0 ? -1 : (first - eventAt) / 1000.0;
+}
+
+double LoadReport::secondsToEveryClerk() const
+{
+    double last = eventAt;
+    for (const ClerkResult& result : results) {
+        const double at = recoveredAt(result, eventAt);
+        if (at < 0)
+            return -1;
+        last = std::max(last, at);
+    }
+    return (last - eventAt) / 1000.0;
+}
+
+QString LoadReport::lostActionsPerClerk() const
+{
+    QList<int> counts;
+    for (const ClerkResult& result : results)
+        counts << result.collisions.value(QLatin1String(ClerkScript::ConnectionLost)) +
+                      result.collisions.value(QLatin1String(ClerkScript::OpenedUnreachable));
+    if (counts.isEmpty())
+        return QStringLiteral("-");
+    std::sort(counts.begin(), counts.end());
+    return QStringLiteral("%1 / %2 / %3")
+        .arg(counts.first())
+        .arg(counts[counts.size() / 2])
+        .arg(counts.last());
 }
 
 QString LoadReport::details() const
@@ -69,9 +142,10 @@ QString LoadReport::details() const
     for (const ClerkResult& result : results)
         queries += result.queryMilliseconds.size();
     QStringList lines;
-    lines << QStringLiteral("%1: %2 clerks for %3 s")
-                 .arg(backend)
+    lines << QStringLiteral("%1: %2 clerks (%3 windows) for %4 s")
+                 .arg(label.isEmpty() ? backend : label)
                  .arg(clerks)
+                 .arg(windows)
                  .arg(seconds, 0, 'f', 1);
     lines << QStringLiteral("  steps: ") + listed(sum(&ClerkResult::steps));
     lines << QStringLiteral("  batches: %1 committed (%2/s), %3 failed")
@@ -89,8 +163,18 @@ QString LoadReport::details() const
     lines << QStringLiteral("  failures: ") + listed(sum(&ClerkResult::failures));
     for (const QString& problem : problems)
         lines << QStringLiteral("  problem: ") + problem;
-    lines << QStringLiteral("  invariants (%1 trail batches matched): %2")
-                 .arg(matchedTrailBatches)
+    if (eventAt > 0)
+        lines << QStringLiteral("  event: first batch committed %1 s after it, every clerk that"
+                                " met it committed again by %2 s; actions lost per clerk"
+                                " (min / median / max) %3")
+                     .arg(secondsToFirstBatch(), 0, 'f', 2)
+                     .arg(secondsToEveryClerk(), 0, 'f', 2)
+                     .arg(lostActionsPerClerk());
+    lines << QStringLiteral("  invariants (%1 trail batches matched, %2 committed batches lost,"
+                            " %3 batches that met a lost connection saved after all): %4")
+                 .arg(tally.matched)
+                 .arg(tally.lost)
+                 .arg(tally.unknownSaved)
                  .arg(brokenInvariants.isEmpty()
                           ? QStringLiteral("all held")
                           : QStringLiteral("%1 broken").arg(brokenInvariants.size()));
@@ -113,7 +197,7 @@ QString LoadReport::tableRow() const
     for (int count : sum(&ClerkResult::failures))
         failures += count;
     return QStringLiteral("| %1 | %2 | %3 | %4 | %5 / %6 | %7 / %8 | %9 / %10 | %11 | %12 | %13 |")
-        .arg(backend)
+        .arg(label.isEmpty() ? backend : label)
         .arg(clerks)
         .arg(seconds, 0, 'f', 0)
         .arg(batchesPerSecond(), 0, 'f', 1)
@@ -124,6 +208,36 @@ QString LoadReport::tableRow() const
         .arg(percentile(&ClerkResult::queryMilliseconds, 0.5), 0, 'f', 1)
         .arg(percentile(&ClerkResult::queryMilliseconds, 0.99), 0, 'f', 1)
         .arg(listed(sum(&ClerkResult::collisions)))
+        .arg(failures + int(problems.size()))
+        .arg(brokenInvariants.size());
+}
+
+QString LoadReport::failoverHeader()
+{
+    return QStringLiteral(
+        "| run | clerks (windows) | s to first batch after the event | s until every clerk"
+        " committed again | actions lost per clerk"
+        " min / median / max | committed / failed | saved though lost | lost batches |"
+        " failures | invariant breaks |\n"
+        "|---|---|---|---|---|---|---|---|---|---|");
+}
+
+QString LoadReport::failoverRow() const
+{
+    int failures = 0;
+    for (int count : sum(&ClerkResult::failures))
+        failures += count;
+    return QStringLiteral("| %1 | %2 (%3) | %4 | %5 | %6 | %7 / %8 | %9 | %10 | %11 | %12 |")
+        .arg(label.isEmpty() ? backend : label)
+        .arg(clerks)
+        .arg(windows)
+        .arg(secondsToFirstBatch(), 0, 'f', 2)
+        .arg(secondsToEveryClerk(), 0, 'f', 2)
+        .arg(lostActionsPerClerk())
+        .arg(committedBatches())
+        .arg(failedBatches())
+        .arg(tally.unknownSaved)
+        .arg(tally.lost)
         .arg(failures + int(problems.size()))
         .arg(brokenInvariants.size());
 }

@@ -1,7 +1,10 @@
 #include "TimedServer.h"
 
+#include "ClerkScript.h"
+
 #include "platform/CoorDisp.h"
 
+#include <QDateTime>
 #include <QElapsedTimer>
 
 TimedServer::TimedServer(platform::DispatchObject* server) : m_server(server) {}
@@ -19,11 +22,28 @@ platform::Variant TimedServer::dispatch(int32_t dispId, platform::DispatchArgume
     timer.start();
     platform::Variant result = m_server->invoke(dispId, arguments);
     const double milliseconds = double(timer.nsecsElapsed()) / 1e6;
+    const platform::Variant& payload = arguments.size() > 1 ? arguments[1].value()
+                                       : arguments.empty()  ? platform::Variant()
+                                                            : arguments[0].value();
+    const QString reason = !result.toBool() && payload.isArray() && !payload.elements().isEmpty()
+                               ? payload.elements().first().toText()
+                               : QString();
+    const bool lost = ClerkScript::kindOf(reason) == QLatin1String(ClerkScript::ConnectionLost);
+    if (lost)
+        m_lostAt << double(QDateTime::currentMSecsSinceEpoch());
     if (!isBatch) {
         m_queryMilliseconds << milliseconds;
         return result;
     }
     m_batchMilliseconds << milliseconds;
-    (result.toBool() ? m_committed : m_failed) << batch;
+    if (result.toBool()) {
+        m_committed << batch;
+        m_committedAt << double(QDateTime::currentMSecsSinceEpoch());
+        return result;
+    }
+    m_failed << batch;
+    m_reasons << reason;
+    if (lost)
+        m_lost << batch;
     return result;
 }

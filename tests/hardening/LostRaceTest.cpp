@@ -27,6 +27,9 @@ enum class Race {
 const QString KindSnapshot = QStringLiteral("select f_qybm,f_ccqybm,f_qylx from tbqydz where");
 const QString LostConnection =
     QStringLiteral("与数据库服务器的连接已断开，下一次操作将重新连接数据库");
+const QString LostConnectionAtCommit =
+    QStringLiteral("与数据库服务器的连接已断开（在提交时）：此批可能已经保存，也可能没有保存，"
+                   "请重新打开本窗口核对；下一次操作将重新连接数据库");
 
 // Selects exactly the line with this text in a list, through the item view's own API.
 void selectOnlyLine(QAbstractItemView* list, const QString& text)
@@ -82,6 +85,7 @@ private slots:
     void loserReadsWhatCollided();
     void lostConnectionIsNamedAndNextActionReconnects_data();
     void lostConnectionIsNamedAndNextActionReconnects();
+    void connectionLostAtCommitSaysTheBatchMayBeSaved();
 
 private:
     bool openWarehouse(const QString& backend);
@@ -244,6 +248,42 @@ void LostRaceTest::lostConnectionIsNamedAndNextActionReconnects()
     QCOMPARE(m_fixture->messages().size(), 1);
     QCOMPARE(window->listDZ->model()->rowCount(), batch ? 0 : 1);
     QCOMPARE(m_fixture->dump().mappings.size(), batch ? 1 : 2);
+}
+
+void LostRaceTest::connectionLostAtCommitSaysTheBatchMayBeSaved()
+{
+    const QString backend = QString::fromLatin1(ScratchDatabase::Postgres);
+    if (const QString reason = ScratchDatabase::unavailableReason(backend); !reason.isEmpty())
+        QSKIP(qPrintable(reason));
+    QVERIFY(openWarehouse(backend));
+    // The session ends itself while the batch commits, as a primary shut down under a clerk
+    // waiting for its synchronous standby does: the clerk cannot know whether it was stored.
+    QString error;
+    QVERIFY2(
+        m_fixture->realServer().executeScript(
+            QStringLiteral("create function die_at_commit() returns trigger language plpgsql as $$ "
+                           "begin perform pg_terminate_backend(pg_backend_pid()); "
+                           "perform pg_sleep(5); return null; end $$;\n"
+                           "create constraint trigger die_at_commit after delete on tbqydz "
+                           "deferrable initially deferred for each row execute function "
+                           "die_at_commit();"),
+            &error),
+        qPrintable(error));
+    m_fixture->startWindow();
+    TfrmArea* window = m_fixture->window();
+    QVERIFY(select(window, QStringLiteral("A01 一号拣货区")));
+    window->tbnAllToRightClick();
+    QCOMPARE(m_fixture->messages().size(), 1);
+    QCOMPARE(m_fixture->messages().first().split(QStringLiteral("\r\n")).value(0),
+             QStringLiteral("错误|") + LostConnectionAtCommit);
+
+    // The next call connects again.
+    QVERIFY2(m_fixture->realServer().executeScript(
+                 QStringLiteral("drop trigger die_at_commit on tbqydz"), &error),
+             qPrintable(error));
+    window->tbnAllToRightClick();
+    QCOMPARE(m_fixture->messages().size(), 1);
+    QCOMPARE(m_fixture->dump().mappings.size(), 1);
 }
 
 QTEST_MAIN(LostRaceTest)
