@@ -10,6 +10,7 @@
 //                           best of N runs, default 3); --tsv: tab-separated lines only
 //   area_bench --build DATABASE ROWS, then --module, --floor or --no-trail-floor DATABASE
 //                           ROWS: one run (for a profiler); the run changes the database
+//   area_bench --drop-trail DATABASE   drops the trail's triggers (for --no-trail-floor)
 //   area_bench --query-data DATABASE   QueryData of every storage area, alone (for a profiler)
 //   area_bench --screenshot FILE       the window on 60 storage areas, saved as a PNG
 #include "AreaBenchDatabase.h"
@@ -25,7 +26,6 @@
 #include "server/DataServer.h"
 
 #include <QApplication>
-#include <QFile>
 #include <QLabel>
 #include <QTemporaryDir>
 #include <QTreeWidget>
@@ -198,6 +198,10 @@ int main(int argc, char** argv)
         return runQueryData(arguments[1]);
     if (arguments.size() == 2 && arguments[0] == QLatin1String("--screenshot"))
         return saveScreenshot(arguments[1]);
+    if (arguments.size() == 2 && arguments[0] == QLatin1String("--drop-trail")) {
+        QString error;
+        return AreaBenchDatabase::dropTrail(arguments[1], error) ? 0 : fail(error);
+    }
     if (arguments.size() == 3 && arguments[0] == QLatin1String("--build")) {
         QString error;
         return AreaBenchDatabase::build(arguments[1], arguments[2].toInt(), error) ? 0

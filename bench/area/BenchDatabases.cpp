@@ -112,7 +112,8 @@ bool runOnPostgres(const QString& uri, const QString& sql, QString& error)
     bool ok = PQstatus(connection) == CONNECTION_OK;
     if (ok) {
         // Notices ("does not exist, skipping") are of no use here.
-        PQsetNoticeProcessor(connection, [](void*, const char*) {}, nullptr);
+        PQsetNoticeProcessor(
+            connection, [](void*, const char*) {}, nullptr);
         PGresult* result = PQexec(connection, sql.toUtf8().constData());
         ok = PQresultStatus(result) == PGRES_COMMAND_OK;
         PQclear(result);

@@ -263,6 +263,10 @@ void ClerkRightsTest::attackIsRefusedAndChangesNothing()
     QVERIFY2(!errors.isEmpty(), "the attack ran");
     QVERIFY2(!errors.first().trimmed().isEmpty(), "no message");
     QCOMPARE(connection.dump(), before);
+    // The clerk's connection goes on answering what the window reads.
+    const QStringList next =
+        runAsClient(connection.clerk(), QStringLiteral("select count(*) from tbQyda"), true);
+    QVERIFY2(next.isEmpty(), qPrintable(next.join(u'\n')));
 }
 
 void ClerkRightsTest::clerkChangesAreRecordedAndKeptConsistent()

@@ -161,6 +161,13 @@ void DataServerTest::queryReportsTheDatabaseMessage()
 
     QVERIFY(!ServerCall::queryData(m_server, "  ", data));
     QVERIFY(data.isArray());
+
+    // A failure in the middle of a text of several statements; the connection then still
+    // answers the next query.
+    QVERIFY(
+        !ServerCall::queryData(m_server, "select 1; select * from tbNoSuchTable; select 2", data));
+    QVERIFY(data.elements()[0].toText().contains("nosuchtable", Qt::CaseInsensitive));
+    QCOMPARE(rows("select 3 as c").rows[0][0].toInt32(), 3);
 }
 
 void DataServerTest::queryOfSeveralStatementsAnswersTheLast()
