@@ -635,8 +635,7 @@ void PostgresBackend::nameLockHolders(QStringList& errors)
                                       "请稍后再试，或请管理员用 nelvo-admin sessions 查看")
                            .arg(holders.join(QStringLiteral("；"))));
     else if (sqlState == "55P03")
-        errors.prepend(QStringLiteral("等待其他会话释放锁超时，操作未完成；占用数据的会话已结束，"
-                                      "请再试一次"));
+        errors.prepend(QStringLiteral("等待其他会话释放锁超时，操作未完成，请稍后再试"));
 }
 
 namespace {

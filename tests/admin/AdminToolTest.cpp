@@ -503,6 +503,9 @@ void AdminToolTest::exitStatuses_data()
     QTest::newRow("bad date") << QStringList{"--database", "DB", "audit", "--since", "2024-13-01"}
                               << 2 << "--since needs a date";
     QTest::newRow("missing value") << QStringList{"--database"} << 2 << "--database needs a value";
+    QTest::newRow("session to end that is no process id")
+        << QStringList{"--database", "DB", "sessions", "--end", "0"} << 2
+        << "--end needs a process id";
     QTest::newRow("missing file") << QStringList{"--database", "DB",     "import",
                                                  "areas",      "NOFILE", "--dry-run"}
                                   << 2 << "cannot read";

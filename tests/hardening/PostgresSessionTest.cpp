@@ -216,8 +216,11 @@ void PostgresSessionTest::lockWaitFailsNamingTheHolderThenPasses()
     const QStringList errors = act();
     QVERIFY2(!errors.isEmpty(), "the action waited until the other transaction was ended");
     const QString named = errors.first();
+    // Who holds the lock: login, process and since when.
+    static const QRegularExpression since(
+        QStringLiteral("\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d"));
     QVERIFY2(named.contains(loginOf(connection.clerkDatabase())) &&
-                 named.contains(QString::number(other.pid())),
+                 named.contains(QString::number(other.pid())) && since.match(named).hasMatch(),
              qPrintable(errors.join('\n')));
 
     QVERIFY2(other.commit(error), qPrintable(error));
