@@ -1,5 +1,7 @@
 #include "PostgresBackend.h"
 
+#include "ServerText.h"
+
 #include <QFile>
 #include <QRegularExpression>
 #include <libpq-fe.h>
@@ -112,7 +114,7 @@ std::unique_ptr<PostgresBackend> PostgresBackend::connect(const QString& uri,
         if (needsPassword)
             *needsPassword = PQconnectionNeedsPassword(connection);
         if (error)
-            *error = QStringLiteral("无法连接数据库服务器：%1")
+            *error = ServerText::tr("无法连接数据库服务器：%1")
                          .arg(QString::fromUtf8(PQerrorMessage(connection)).trimmed());
         PQfinish(connection);
         return nullptr;
@@ -159,13 +161,13 @@ void PostgresBackend::describeFailure(PGresult* result, const QString& text,
     if (message.isEmpty())
         message = QString::fromUtf8(PQerrorMessage(m_connection)).trimmed();
     if (message.isEmpty())
-        message = QStringLiteral("数据库没有给出原因的错误");
+        message = ServerText::tr("数据库没有给出原因的错误");
     errors = {message};
     m_lastSqlState =
         result ? QByteArray(PQresultErrorField(result, PG_DIAG_SQLSTATE)) : QByteArray();
     if (result) {
         if (const char* position = PQresultErrorField(result, PG_DIAG_STATEMENT_POSITION))
-            errors << QStringLiteral("位置：第 %1 个字符").arg(QString::fromUtf8(position));
+            errors << ServerText::tr("位置：第 %1 个字符").arg(QString::fromUtf8(position));
     }
     if (!text.isEmpty())
         errors << text.trimmed();
@@ -217,7 +219,7 @@ bool PostgresBackend::query(const QString& sql, const QStringList& parameters,
         table = tableOf(result.handle);
         return true;
     case PGRES_EMPTY_QUERY:
-        errors = {QStringLiteral("查询语句为空")};
+        errors = {ServerText::tr("查询语句为空")};
         return false;
     default:
         describeFailure(result.handle, sql, errors);
@@ -245,7 +247,7 @@ bool PostgresBackend::executeBatch(const QString& text, const BoundStatement* cl
     }
     if (PQtransactionStatus(m_connection) != PQTRANS_INTRANS) {
         // The text committed or undid the transaction itself: the batch was not atomic.
-        errors = {QStringLiteral("批处理中不能包含事务控制语句"), text.trimmed()};
+        errors = {ServerText::tr("批处理中不能包含事务控制语句"), text.trimmed()};
         QStringList ignored;
         runPlain("rollback", ignored);
         return false;
@@ -282,7 +284,7 @@ QString resourceText(const QString& name, QStringList& errors)
     QFile file(QStringLiteral(":/nelvo/server/schema/") + name);
     if (file.open(QIODevice::ReadOnly))
         return QString::fromUtf8(file.readAll());
-    errors = {QStringLiteral("缺少数据库结构脚本 %1").arg(name)};
+    errors = {ServerText::tr("缺少数据库结构脚本 %1").arg(name)};
     return {};
 }
 
@@ -293,7 +295,7 @@ bool PostgresBackend::initialize(const QString& clerkRole, QStringList& errors)
     // Role names go into the script as they are: only plain lower-case names are taken.
     static const QRegularExpression plainName(QStringLiteral("^[a-z_][a-z0-9_]{0,62}$"));
     if (!plainName.match(clerkRole).hasMatch()) {
-        errors = {QStringLiteral("职员角色名 %1 不可用：只能由小写字母、数字和下划线组成")
+        errors = {ServerText::tr("职员角色名 %1 不可用：只能由小写字母、数字和下划线组成")
                       .arg(clerkRole)};
         return false;
     }

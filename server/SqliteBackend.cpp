@@ -1,5 +1,7 @@
 #include "SqliteBackend.h"
 
+#include "ServerText.h"
+
 #include <QFile>
 #include <QUuid>
 #include <optional>
@@ -187,7 +189,7 @@ std::unique_ptr<SqliteBackend> SqliteBackend::open(const QString& path, Mode mod
         flags |= SQLITE_OPEN_READWRITE | (mode == Mode::Create ? SQLITE_OPEN_CREATE : 0);
     if (sqlite3_open_v2(path.toUtf8().constData(), &db, flags, nullptr) != SQLITE_OK) {
         if (error)
-            *error = QStringLiteral("无法打开数据库文件 %1：%2")
+            *error = ServerText::tr("无法打开数据库文件 %1：%2")
                          .arg(path, QString::fromUtf8(db ? sqlite3_errmsg(db) : "out of memory"));
         sqlite3_close(db);
         return nullptr;
@@ -201,7 +203,7 @@ std::unique_ptr<SqliteBackend> SqliteBackend::open(const QString& path, Mode mod
                                : "pragma foreign_keys=on; pragma journal_mode=wal";
     if (!backend->runPlain(settings, errors)) {
         if (error)
-            *error = QStringLiteral("无法打开数据库文件 %1：%2").arg(path, errors.value(0));
+            *error = ServerText::tr("无法打开数据库文件 %1：%2").arg(path, errors.value(0));
         return nullptr;
     }
     return backend;
@@ -225,7 +227,7 @@ int SqliteBackend::authorize(void* context, int action, const char* first, const
     auto* self = static_cast<SqliteBackend*>(context);
     QString reason;
     if (action == SQLITE_TRANSACTION || action == SQLITE_SAVEPOINT)
-        reason = QStringLiteral("批处理中不能包含事务控制语句");
+        reason = ServerText::tr("批处理中不能包含事务控制语句");
     else if (self->m_clientRules && !trigger) // a trigger's own statements are the schema's
         reason = self->clientRefusal(action, first, second);
     if (reason.isEmpty())
@@ -249,16 +251,16 @@ QString SqliteBackend::clientRefusal(int action, const char* first, const char* 
     case SQLITE_DELETE:
         if (clientWritable(name))
             return {};
-        return QStringLiteral("没有权限修改表 %1").arg(QString::fromUtf8(first));
+        return ServerText::tr("没有权限修改表 %1").arg(QString::fromUtf8(first));
     case SQLITE_PRAGMA:
         if (readingPragma(name, second != nullptr))
             return {};
-        return QStringLiteral("没有权限执行 PRAGMA %1").arg(QString::fromUtf8(first));
+        return ServerText::tr("没有权限执行 PRAGMA %1").arg(QString::fromUtf8(first));
     case SQLITE_ATTACH:
     case SQLITE_DETACH:
-        return QStringLiteral("没有权限附加或分离数据库");
+        return ServerText::tr("没有权限附加或分离数据库");
     default: // create, drop, alter, reindex, analyze: the schema is the administrator's
-        return QStringLiteral("没有权限更改数据库结构");
+        return ServerText::tr("没有权限更改数据库结构");
     }
 }
 
