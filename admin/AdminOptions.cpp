@@ -1,5 +1,7 @@
 #include "AdminOptions.h"
 
+#include "AdminText.h"
+
 #include <QCoreApplication>
 #include <QHash>
 #include <QStandardPaths>
@@ -84,17 +86,17 @@ bool splitArguments(const QStringList& arguments, QStringList& words,
         const QString name = argument.section(u'=', 0, 0);
         const OptionRule* option = findOption(name);
         if (!option) {
-            error = QStringLiteral("unknown option %1").arg(argument);
+            error = AdminText::tr("unknown option %1").arg(argument);
             return false;
         }
         if (given.contains(name)) {
-            error = QStringLiteral("%1 is given twice").arg(name);
+            error = AdminText::tr("%1 is given twice").arg(name);
             return false;
         }
         QString value;
         if (!option->takesValue) {
             if (argument != name) {
-                error = QStringLiteral("%1 takes no value").arg(name);
+                error = AdminText::tr("%1 takes no value").arg(name);
                 return false;
             }
         } else if (argument != name) {
@@ -102,11 +104,11 @@ bool splitArguments(const QStringList& arguments, QStringList& words,
         } else if (index + 1 < arguments.size()) {
             value = arguments.at(++index);
         } else {
-            error = QStringLiteral("%1 needs a value").arg(name);
+            error = AdminText::tr("%1 needs a value").arg(name);
             return false;
         }
         if (option->takesValue && value.isEmpty()) {
-            error = QStringLiteral("%1 needs a value, not an empty text").arg(name);
+            error = AdminText::tr("%1 needs a value, not an empty text").arg(name);
             return false;
         }
         given.insert(name, value);
@@ -119,33 +121,32 @@ bool parseTableAndFile(const QString& command, const QStringList& words,
                        const QHash<QString, QString>& given, AdminOptions& options, QString& error)
 {
     if (words.size() != 2) {
-        error = QStringLiteral("%1 takes a table and a file").arg(command);
+        error = AdminText::tr("%1 takes a table and a file").arg(command);
         return false;
     }
     const std::optional<AdminTable> table = adminTableFromWord(words.at(0));
     if (!table) {
-        error =
-            QStringLiteral("unknown table %1 (areas, storage-areas, mappings)").arg(words.at(0));
+        error = AdminText::tr("unknown table %1 (areas, storage-areas, mappings)").arg(words.at(0));
         return false;
     }
     options.table = *table;
     options.file = words.at(1);
     if (options.file.isEmpty()) {
-        error = QStringLiteral("the file name is empty");
+        error = AdminText::tr("the file name is empty");
         return false;
     }
     if (options.command == AdminOptions::Command::Import && options.file == QLatin1String("-")) {
-        error = QStringLiteral("import reads a file, not standard input");
+        error = AdminText::tr("import reads a file, not standard input");
         return false;
     }
     if (given.contains(QStringLiteral("--kind"))) {
         options.kind = given.value(QStringLiteral("--kind"));
         if (!areaKindKeys().contains(options.kind)) {
-            error = QStringLiteral("unknown kind %1 (PICK, PUT, MPICK)").arg(options.kind);
+            error = AdminText::tr("unknown kind %1 (PICK, PUT, MPICK)").arg(options.kind);
             return false;
         }
         if (options.table == AdminTable::StorageAreas) {
-            error = QStringLiteral("storage areas have no kind");
+            error = AdminText::tr("storage areas have no kind");
             return false;
         }
     }
@@ -153,7 +154,7 @@ bool parseTableAndFile(const QString& command, const QStringList& words,
         const QString name = given.value(QStringLiteral("--encoding"));
         const std::optional<TextEncoding> encoding = TextEncoding::fromName(name);
         if (!encoding) {
-            error = QStringLiteral("unknown encoding %1 (utf-8, gb18030)").arg(name);
+            error = AdminText::tr("unknown encoding %1 (utf-8, gb18030)").arg(name);
             return false;
         }
         options.encoding = *encoding;
@@ -168,7 +169,7 @@ bool parseBatchId(const QString& command, const QStringList& words, AdminOptions
     bool number = false;
     options.batchId = words.size() == 1 ? words.first().toLongLong(&number) : 0;
     if (!number || options.batchId <= 0) {
-        error = QStringLiteral("%1 takes one batch id (a number that history shows)").arg(command);
+        error = AdminText::tr("%1 takes one batch id (a number that history shows)").arg(command);
         return false;
     }
     return true;
@@ -182,7 +183,7 @@ bool parseDay(const QHash<QString, QString>& given, const QString& name, QDate& 
     const QString value = given.value(name);
     day = QDate::fromString(value, QStringLiteral("yyyy-MM-dd"));
     if (!day.isValid())
-        error = QStringLiteral("%1 needs a date YYYY-MM-DD, not %2").arg(name, value);
+        error = AdminText::tr("%1 needs a date YYYY-MM-DD, not %2").arg(name, value);
     return day.isValid();
 }
 
@@ -193,7 +194,7 @@ bool parseLimit(const QHash<QString, QString>& given, int& limit, QString& error
     bool number = false;
     limit = given.value(QStringLiteral("--limit")).toInt(&number);
     if (!number || limit <= 0) {
-        error = QStringLiteral("--limit needs a positive number, not %1")
+        error = AdminText::tr("--limit needs a positive number, not %1")
                     .arg(given.value(QStringLiteral("--limit")));
         return false;
     }
@@ -204,7 +205,7 @@ bool parseLimit(const QHash<QString, QString>& given, int& limit, QString& error
 
 QString AdminOptions::usage()
 {
-    return QStringLiteral(
+    return AdminText::tr(
         "usage: nelvo-admin [--database PATH|postgresql://...] <command> [options]\n"
         "commands (options may stand before or after the command):\n"
         "  export areas|storage-areas|mappings FILE|- [--kind PICK|PUT|MPICK] "
@@ -251,7 +252,7 @@ bool AdminOptions::parse(const QStringList& arguments, AdminOptions& options, QS
         return true;
     }
     if (words.isEmpty()) {
-        error = QStringLiteral("no command given");
+        error = AdminText::tr("no command given");
         return false;
     }
     const QString command = words.takeFirst();
@@ -260,12 +261,12 @@ bool AdminOptions::parse(const QStringList& arguments, AdminOptions& options, QS
                                        return command == QLatin1String(candidate.name);
                                    });
     if (rule == commands().cend()) {
-        error = QStringLiteral("unknown command %1").arg(command);
+        error = AdminText::tr("unknown command %1").arg(command);
         return false;
     }
     for (auto option = given.cbegin(); option != given.cend(); ++option) {
         if (option.key() != QLatin1String("--database") && !rule->options.contains(option.key())) {
-            error = QStringLiteral("%1 does not take %2").arg(command, option.key());
+            error = AdminText::tr("%1 does not take %2").arg(command, option.key());
             return false;
         }
     }
@@ -283,7 +284,7 @@ bool AdminOptions::parse(const QStringList& arguments, AdminOptions& options, QS
         if (!parseBatchId(command, words, options, error))
             return false;
     } else if (!words.isEmpty()) {
-        error = QStringLiteral("unexpected argument %1").arg(words.first());
+        error = AdminText::tr("unexpected argument %1").arg(words.first());
         return false;
     }
     if (!parseDay(given, QStringLiteral("--since"), options.since, error) ||
@@ -294,8 +295,8 @@ bool AdminOptions::parse(const QStringList& arguments, AdminOptions& options, QS
     options.storageCode = given.value(QStringLiteral("--storage-area"));
     options.clerkRole = given.value(QStringLiteral("--clerk-role"));
     if (options.changesData && options.operatorCode.isEmpty()) {
-        error = QStringLiteral("%1 changes data: give --operator CODE, the employee who makes "
-                               "the change")
+        error = AdminText::tr("%1 changes data: give --operator CODE, the employee who makes "
+                              "the change")
                     .arg(command);
         return false;
     }

@@ -1,6 +1,7 @@
 #include "AdminTool.h"
 
 #include "AdminOptions.h"
+#include "AdminText.h"
 #include "AuditLog.h"
 #include "CarryForward.h"
 #include "Console.h"
@@ -57,11 +58,11 @@ bool operatorIsEmployee(const AdminOptions& options, ServerSession& session, Con
     if (!session.query(QStringLiteral("select f_zybm from tbZyda where f_zybm = '%1'")
                            .arg(EscapeSqlLiteral(options.operatorCode)),
                        rows, error)) {
-        console.warn(QStringLiteral("nelvo-admin: cannot read the employees: %1").arg(error));
+        console.warn(AdminText::tr("nelvo-admin: cannot read the employees: %1").arg(error));
         return false;
     }
     if (rows.isEmpty()) {
-        console.warn(QStringLiteral("nelvo-admin: --operator %1 is no employee of %2 (tbZyda)")
+        console.warn(AdminText::tr("nelvo-admin: --operator %1 is no employee of %2 (tbZyda)")
                          .arg(options.operatorCode, session.shownName()));
         return false;
     }
@@ -76,7 +77,7 @@ int AdminTool::run(const QStringList& arguments)
         AdminOptions options;
         QString error;
         if (!AdminOptions::parse(arguments, options, error)) {
-            m_console.warn(QStringLiteral("nelvo-admin: %1").arg(error));
+            m_console.warn(AdminText::tr("nelvo-admin: %1").arg(error));
             m_console.warn(AdminOptions::usage());
             return ExitUsage;
         }
@@ -87,8 +88,8 @@ int AdminTool::run(const QStringList& arguments)
         // Opening a missing default file would create an empty database in the shell's
         // place, and the shell would then skip its demo data.
         if (options.defaultDatabase && !QFileInfo::exists(options.database)) {
-            m_console.warn(QStringLiteral("nelvo-admin: no database at %1; start nelvo-shell "
-                                          "once to create it, or give --database")
+            m_console.warn(AdminText::tr("nelvo-admin: no database at %1; start nelvo-shell "
+                                         "once to create it, or give --database")
                                .arg(options.database));
             return ExitUsage;
         }
@@ -96,7 +97,7 @@ int AdminTool::run(const QStringList& arguments)
         if (!options.createsDatabase && !server::DataServer::isPostgresUri(options.database) &&
             !QFileInfo(options.database).isFile()) {
             m_console.warn(
-                QStringLiteral("nelvo-admin: no database file at %1").arg(options.database));
+                AdminText::tr("nelvo-admin: no database file at %1").arg(options.database));
             return ExitUsage;
         }
         using Command = AdminOptions::Command;
@@ -115,7 +116,7 @@ int AdminTool::run(const QStringList& arguments)
         const std::unique_ptr<ServerSession> session =
             ServerSession::open(options.database, serverOptions, error);
         if (!session) {
-            m_console.warn(QStringLiteral("nelvo-admin: cannot open %1: %2")
+            m_console.warn(AdminText::tr("nelvo-admin: cannot open %1: %2")
                                .arg(ServerSession::withoutPassword(options.database), error));
             return ExitUsage;
         }
@@ -124,10 +125,10 @@ int AdminTool::run(const QStringList& arguments)
             return ExitUsage;
         return runCommand(options, *session, m_console);
     } catch (const platform::Error& failure) {
-        m_console.warn(QStringLiteral("nelvo-admin: %1").arg(failure.message()));
+        m_console.warn(AdminText::tr("nelvo-admin: %1").arg(failure.message()));
     } catch (const std::exception& failure) {
         m_console.warn(
-            QStringLiteral("nelvo-admin: %1").arg(QString::fromLocal8Bit(failure.what())));
+            AdminText::tr("nelvo-admin: %1").arg(QString::fromLocal8Bit(failure.what())));
     }
     return ExitUsage;
 }

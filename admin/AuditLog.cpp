@@ -1,5 +1,6 @@
 #include "AuditLog.h"
 
+#include "AdminText.h"
 #include "Console.h"
 #include "ExitStatus.h"
 #include "ServerSession.h"
@@ -41,16 +42,16 @@ int AuditLog::run(const AuditFilter& filter)
     bool exists = false;
     QString error;
     if (!tableExists(exists, error)) {
-        m_console.warn(QStringLiteral("cannot read the database: %1").arg(error));
+        m_console.warn(AdminText::tr("cannot read the database: %1").arg(error));
         return ExitUsage;
     }
     if (!exists) {
-        m_console.warn(QStringLiteral("no audit trail in this database"));
+        m_console.warn(AdminText::tr("no audit trail in this database"));
         return ExitUsage;
     }
     platform::ClientDataset rows;
     if (!m_session.query(selectText(filter), rows, error)) {
-        m_console.warn(QStringLiteral("cannot read the audit trail: %1").arg(error));
+        m_console.warn(AdminText::tr("cannot read the audit trail: %1").arg(error));
         return ExitUsage;
     }
     const auto text = [&rows](const char* column) {
@@ -58,7 +59,7 @@ int AuditLog::run(const AuditFilter& filter)
         return value.isNull() ? QString() : value.toText();
     };
     for (rows.first(); !rows.eof(); rows.next()) {
-        m_console.print(QStringLiteral("#%1 %2 operator %3")
+        m_console.print(AdminText::tr("#%1 %2 operator %3")
                             .arg(text("f_id"), text("f_time"), text("f_operator")));
         const QStringList lines = text("f_text").split(QLatin1Char('\n'));
         for (const QString& line : lines)

@@ -1,5 +1,6 @@
 #include "RowValidator.h"
 
+#include "AdminText.h"
 #include "AreaRowValidator.h"
 #include "MappingRowValidator.h"
 #include "StorageAreaRowValidator.h"
@@ -23,7 +24,7 @@ QString quotedValue(const QString& value)
     qsizetype shown = 0;
     for (const QChar c : value) {
         if (shown == QuotedValueLength) {
-            text += QStringLiteral("…\" (%1 characters)").arg(value.size());
+            text += AdminText::tr("…\" (%1 characters)").arg(value.size());
             return text;
         }
         ++shown;
@@ -82,7 +83,7 @@ bool RowValidator::checkText(const QString& column, const QString& value, int ma
             ++length;
         if (c.category() == QChar::Other_Control) {
             issues.append({line, column,
-                           QStringLiteral("control character %1 at position %2")
+                           AdminText::tr("control character %1 at position %2")
                                .arg(codePoint(c))
                                .arg(i + 1)});
             return false;
@@ -90,7 +91,7 @@ bool RowValidator::checkText(const QString& column, const QString& value, int ma
     }
     if (length > maxLength) {
         issues.append({line, column,
-                       QStringLiteral("%1 characters, at most %2 fit").arg(length).arg(maxLength)});
+                       AdminText::tr("%1 characters, at most %2 fit").arg(length).arg(maxLength)});
         return false;
     }
     return true;
@@ -100,7 +101,7 @@ bool RowValidator::checkCode(const QString& column, const QString& value, int li
                              QList<RowIssue>& issues)
 {
     if (value.trimmed().isEmpty()) {
-        issues.append({line, column, QStringLiteral("empty code")});
+        issues.append({line, column, AdminText::tr("empty code")});
         return false;
     }
     if (!checkText(column, value, MaxCodeLength, line, issues))
@@ -109,13 +110,13 @@ bool RowValidator::checkCode(const QString& column, const QString& value, int li
         const QChar c = value.at(i);
         if (c == u' ') {
             issues.append(
-                {line, column, QStringLiteral("code %1 contains a blank").arg(quotedValue(value))});
+                {line, column, AdminText::tr("code %1 contains a blank").arg(quotedValue(value))});
             return false;
         }
         if (c.isSpace() || c.category() == QChar::Other_Format) {
             issues.append({line, column,
-                           QStringLiteral("code %1 contains the invisible character %2 at "
-                                          "position %3")
+                           AdminText::tr("code %1 contains the invisible character %2 at "
+                                         "position %3")
                                .arg(quotedValue(value), codePoint(c))
                                .arg(i + 1)});
             return false;
@@ -128,7 +129,7 @@ bool RowValidator::checkName(const QString& column, const QString& value, int li
                              QList<RowIssue>& issues)
 {
     if (value.trimmed().isEmpty()) {
-        issues.append({line, column, QStringLiteral("empty name")});
+        issues.append({line, column, AdminText::tr("empty name")});
         return false;
     }
     return checkText(column, value, MaxNameLength, line, issues);
@@ -141,7 +142,7 @@ bool RowValidator::checkKind(const QString& column, const QString& value, int li
     if (keys.contains(value))
         return true;
     issues.append({line, column,
-                   QStringLiteral("kind %1 is none of %2")
+                   AdminText::tr("kind %1 is none of %2")
                        .arg(quotedValue(value), keys.join(QLatin1String(", ")))});
     return false;
 }
