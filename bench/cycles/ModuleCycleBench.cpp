@@ -1,7 +1,11 @@
 // Heap in use while the shell opens the area module and closes it again, cycle after cycle,
 // on the demo database: what each cycle leaves behind once Qt's caches have filled.
 //
-//   module_cycle_bench [CYCLES [STEP]]   default 3,000 cycles, a line every 300
+//   module_cycle_bench [CYCLES [STEP [PIXMAP_CACHE_KB]]]
+//
+// Default 3,000 cycles, a line every 300, Qt's pixmap cache at its default size (it fills
+// after about 1,300 cycles); a small pixmap cache shows from the start what stays behind
+// once it is full.
 #include "ModuleLibrary.h"
 #include "ModulePanel.h"
 #include "ShellWindow.h"
@@ -9,6 +13,7 @@
 #include "server/DataServer.h"
 
 #include <QApplication>
+#include <QPixmapCache>
 #include <QPointer>
 #include <QTemporaryDir>
 #include <cstdio>
@@ -43,6 +48,8 @@ int main(int argc, char** argv)
     QApplication application(argc, argv);
     const int cycles = argc > 1 ? std::atoi(argv[1]) : 3000;
     const int step = argc > 2 ? std::atoi(argv[2]) : std::max(1, cycles / 10);
+    if (argc > 3)
+        QPixmapCache::setCacheLimit(std::atoi(argv[3]));
     QTemporaryDir folder;
     QString error;
     const auto module = ModuleLibrary::load(

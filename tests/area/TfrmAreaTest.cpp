@@ -93,6 +93,7 @@ private slots:
     void selectedNodeCannotBeDeselected();
     void tabAndSpaceReachTransferButtons();
     void toolbarCaptionsWholeAndReadable();
+    void windowsShareTheirToolbarPictures();
     void cutNodeTextShowsAsToolTip();
     void layoutNamesAndSizes();
     void screenReaderIsToldTheSelectedRowOfTheTree_data();
@@ -483,6 +484,27 @@ void TfrmAreaTest::tabAndSpaceReachTransferButtons()
              QStringList{QStringLiteral(
                  "Insert into tbQydz(f_qylx,f_qybm,f_ccqybm) values('PICK','A01','S03'); ")});
     QVERIFY(AreaWindowFixture::lines(window->listDZ).contains(QStringLiteral("S03 三号存储")));
+}
+
+void TfrmAreaTest::windowsShareTheirToolbarPictures()
+{
+    // The same icons in every window: icons of a window's own would leave new copies of
+    // their pictures in Qt's pixmap cache at each window opened and closed.
+    const auto iconKeys = [] {
+        AreaWindowFixture fixture;
+        QString error;
+        TfrmArea* window = fixture.create(QString(), error) ? fixture.openWindow() : nullptr;
+        QList<qint64> keys;
+        if (!window)
+            return keys;
+        for (QToolButton* button : {window->TbnAdd, window->Tbnupdate, window->TbnDelete,
+                                    window->TbnLocate, window->btnhand, window->TbnExit})
+            keys << button->icon().cacheKey();
+        return keys;
+    };
+    const QList<qint64> first = iconKeys();
+    QCOMPARE(first.size(), 6);
+    QCOMPARE(iconKeys(), first);
 }
 
 void TfrmAreaTest::toolbarCaptionsWholeAndReadable()
