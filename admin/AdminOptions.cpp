@@ -1,5 +1,7 @@
 #include "AdminOptions.h"
 
+#include "AdminText.h"
+
 #include <QCoreApplication>
 #include <QHash>
 #include <QSettings>
@@ -134,17 +136,17 @@ bool splitArguments(const QStringList& arguments, QStringList& words, GivenOptio
         const QString name = argument.section(u'=', 0, 0);
         const OptionRule* option = findOption(name);
         if (!option) {
-            error = QStringLiteral("unknown option %1").arg(argument);
+            error = AdminText::tr("unknown option %1").arg(argument);
             return false;
         }
         if (given.contains(name)) {
-            error = QStringLiteral("%1 is given twice").arg(name);
+            error = AdminText::tr("%1 is given twice").arg(name);
             return false;
         }
         QStringList values;
         if (option->values == 0) {
             if (argument != name) {
-                error = QStringLiteral("%1 takes no value").arg(name);
+                error = AdminText::tr("%1 takes no value").arg(name);
                 return false;
             }
         } else if (argument != name) {
@@ -153,14 +155,14 @@ bool splitArguments(const QStringList& arguments, QStringList& words, GivenOptio
         while (values.size() < option->values) {
             if (index + 1 >= arguments.size()) {
                 error = option->values == 1
-                            ? QStringLiteral("%1 needs a value").arg(name)
-                            : QStringLiteral("%1 needs %2 values").arg(name).arg(option->values);
+                            ? AdminText::tr("%1 needs a value").arg(name)
+                            : AdminText::tr("%1 needs %2 values").arg(name).arg(option->values);
                 return false;
             }
             values << arguments.at(++index);
         }
         if (values.contains(QString())) {
-            error = QStringLiteral("%1 needs a value, not an empty text").arg(name);
+            error = AdminText::tr("%1 needs a value, not an empty text").arg(name);
             return false;
         }
         given.insert(name, values);
@@ -173,33 +175,33 @@ bool parseTableAndFile(const QString& command, const QStringList& words, const G
                        AdminOptions& options, QString& error)
 {
     if (words.size() != 2) {
-        error = QStringLiteral("%1 takes a table and a file").arg(command);
+        error = AdminText::tr("%1 takes a table and a file").arg(command);
         return false;
     }
     const std::optional<AdminTable> table = adminTableFromWord(words.at(0));
     if (!table) {
-        error = QStringLiteral("unknown table %1 (areas, storage-areas, mappings, employees)")
+        error = AdminText::tr("unknown table %1 (areas, storage-areas, mappings, employees)")
                     .arg(words.at(0));
         return false;
     }
     options.table = *table;
     options.file = words.at(1);
     if (options.file.isEmpty()) {
-        error = QStringLiteral("the file name is empty");
+        error = AdminText::tr("the file name is empty");
         return false;
     }
     if (options.command == AdminOptions::Command::Import && options.file == QLatin1String("-")) {
-        error = QStringLiteral("import reads a file, not standard input");
+        error = AdminText::tr("import reads a file, not standard input");
         return false;
     }
     if (given.contains(QStringLiteral("--kind"))) {
         options.kind = valueOf(given, QStringLiteral("--kind"));
         if (!areaKindKeys().contains(options.kind)) {
-            error = QStringLiteral("unknown kind %1 (PICK, PUT, MPICK)").arg(options.kind);
+            error = AdminText::tr("unknown kind %1 (PICK, PUT, MPICK)").arg(options.kind);
             return false;
         }
         if (options.table == AdminTable::StorageAreas || options.table == AdminTable::Employees) {
-            error = QStringLiteral("%1 have no kind").arg(adminTableRowNoun(options.table, true));
+            error = AdminText::tr("%1 have no kind").arg(adminTableRowNoun(options.table, true));
             return false;
         }
     }
@@ -207,7 +209,7 @@ bool parseTableAndFile(const QString& command, const QStringList& words, const G
         const QString name = valueOf(given, QStringLiteral("--encoding"));
         const std::optional<TextEncoding> encoding = TextEncoding::fromName(name);
         if (!encoding) {
-            error = QStringLiteral("unknown encoding %1 (utf-8, gb18030)").arg(name);
+            error = AdminText::tr("unknown encoding %1 (utf-8, gb18030)").arg(name);
             return false;
         }
         options.encoding = *encoding;
@@ -222,7 +224,7 @@ bool parseBatchId(const QString& command, const QStringList& words, AdminOptions
     bool number = false;
     options.batchId = words.size() == 1 ? words.first().toLongLong(&number) : 0;
     if (!number || options.batchId <= 0) {
-        error = QStringLiteral("%1 takes one batch id (a number that history shows)").arg(command);
+        error = AdminText::tr("%1 takes one batch id (a number that history shows)").arg(command);
         return false;
     }
     return true;
@@ -236,7 +238,7 @@ bool parseDay(const GivenOptions& given, const QString& name, QDate& day, QStrin
     const QString value = valueOf(given, name);
     day = QDate::fromString(value, QStringLiteral("yyyy-MM-dd"));
     if (!day.isValid())
-        error = QStringLiteral("%1 needs a date YYYY-MM-DD, not %2").arg(name, value);
+        error = AdminText::tr("%1 needs a date YYYY-MM-DD, not %2").arg(name, value);
     return day.isValid();
 }
 
@@ -261,7 +263,7 @@ bool parseLimit(const GivenOptions& given, int& limit, QString& error)
     bool number = false;
     limit = valueOf(given, QStringLiteral("--limit")).toInt(&number);
     if (!number || limit <= 0) {
-        error = QStringLiteral("--limit needs a positive number, not %1")
+        error = AdminText::tr("--limit needs a positive number, not %1")
                     .arg(valueOf(given, QStringLiteral("--limit")));
         return false;
     }
@@ -280,7 +282,7 @@ bool parseWords(Words kind, const QString& command, const QStringList& words,
     case Words::File:
         options.file = words.value(0);
         if (words.size() != 1 || options.file.isEmpty()) {
-            error = QStringLiteral("%1 takes one file").arg(command);
+            error = AdminText::tr("%1 takes one file").arg(command);
             return false;
         }
         return true;
@@ -295,7 +297,7 @@ bool parseWords(Words kind, const QString& command, const QStringList& words,
             options.employeeName = words.at(2);
             return true;
         }
-        error = QStringLiteral("%1 takes \"add CODE NAME\" or \"list\"").arg(command);
+        error = AdminText::tr("%1 takes \"add CODE NAME\" or \"list\"").arg(command);
         return false;
     case Words::Login: {
         const QString action = words.value(0);
@@ -304,7 +306,7 @@ bool parseWords(Words kind, const QString& command, const QStringList& words,
                                    : action == QLatin1String("list")   ? 1
                                                                        : 0;
         if (expected == 0 || words.size() != expected) {
-            error = QStringLiteral("%1 takes \"add LOGIN EMPLOYEE\", \"list\" or \"remove LOGIN\"")
+            error = AdminText::tr("%1 takes \"add LOGIN EMPLOYEE\", \"list\" or \"remove LOGIN\"")
                         .arg(command);
             return false;
         }
@@ -315,7 +317,7 @@ bool parseWords(Words kind, const QString& command, const QStringList& words,
         break;
     }
     if (!words.isEmpty()) {
-        error = QStringLiteral("unexpected argument %1").arg(words.first());
+        error = AdminText::tr("unexpected argument %1").arg(words.first());
         return false;
     }
     return true;
@@ -325,7 +327,7 @@ bool parseWords(Words kind, const QString& command, const QStringList& words,
 
 QString AdminOptions::usage()
 {
-    return QStringLiteral(
+    return AdminText::tr(
         "usage: nelvo-admin [--database PATH|postgresql://...] <command> [options]\n"
         "commands (options may stand before or after the command):\n"
         "  export areas|storage-areas|mappings|employees FILE|- [--kind PICK|PUT|MPICK]\n"
@@ -389,7 +391,7 @@ bool AdminOptions::parse(const QStringList& arguments, AdminOptions& options, QS
         return true;
     }
     if (words.isEmpty()) {
-        error = QStringLiteral("no command given");
+        error = AdminText::tr("no command given");
         return false;
     }
     const QString command = words.takeFirst();
@@ -398,12 +400,12 @@ bool AdminOptions::parse(const QStringList& arguments, AdminOptions& options, QS
                                        return command == QLatin1String(candidate.name);
                                    });
     if (rule == commands().cend()) {
-        error = QStringLiteral("unknown command %1").arg(command);
+        error = AdminText::tr("unknown command %1").arg(command);
         return false;
     }
     for (auto option = given.cbegin(); option != given.cend(); ++option) {
         if (option.key() != QLatin1String("--database") && !rule->options.contains(option.key())) {
-            error = QStringLiteral("%1 does not take %2").arg(command, option.key());
+            error = AdminText::tr("%1 does not take %2").arg(command, option.key());
             return false;
         }
     }
@@ -431,8 +433,8 @@ bool AdminOptions::parse(const QStringList& arguments, AdminOptions& options, QS
         options.employeeName = given.value(QStringLiteral("--employee")).at(1);
     }
     if (options.changesData && options.operatorCode.isEmpty()) {
-        error = QStringLiteral("%1 changes data: give --operator CODE, the employee who makes "
-                               "the change")
+        error = AdminText::tr("%1 changes data: give --operator CODE, the employee who makes "
+                              "the change")
                     .arg(command);
         return false;
     }

@@ -1,5 +1,6 @@
 #include "AdminTable.h"
 
+#include "AdminText.h"
 #include "area/AreaModel.h"
 
 #include <algorithm>
@@ -23,15 +24,15 @@ QString adminTableRowNoun(AdminTable table, bool plural)
 {
     switch (table) {
     case AdminTable::Areas:
-        return plural ? QStringLiteral("areas") : QStringLiteral("area");
+        return plural ? AdminText::tr("areas") : AdminText::tr("area");
     case AdminTable::StorageAreas:
-        return plural ? QStringLiteral("storage areas") : QStringLiteral("storage area");
+        return plural ? AdminText::tr("storage areas") : AdminText::tr("storage area");
     case AdminTable::Employees:
         return plural ? QStringLiteral("employees") : QStringLiteral("employee");
     case AdminTable::Mappings:
         break;
     }
-    return plural ? QStringLiteral("mappings") : QStringLiteral("mapping");
+    return plural ? AdminText::tr("mappings") : AdminText::tr("mapping");
 }
 
 QString adminTableSqlName(AdminTable table)

@@ -1,6 +1,7 @@
 #include "AdminTool.h"
 
 #include "AdminOptions.h"
+#include "AdminText.h"
 #include "AuditLog.h"
 #include "BackupCommand.h"
 #include "CarryForward.h"
@@ -72,11 +73,11 @@ bool operatorIsEmployee(const AdminOptions& options, ServerSession& session, Con
     if (!session.query(QStringLiteral("select f_zybm from tbZyda where f_zybm = '%1'")
                            .arg(EscapeSqlLiteral(options.operatorCode)),
                        rows, error)) {
-        console.warn(QStringLiteral("nelvo-admin: cannot read the employees: %1").arg(error));
+        console.warn(AdminText::tr("nelvo-admin: cannot read the employees: %1").arg(error));
         return false;
     }
     if (rows.isEmpty()) {
-        console.warn(QStringLiteral("nelvo-admin: --operator %1 is no employee of %2 (tbZyda)")
+        console.warn(AdminText::tr("nelvo-admin: --operator %1 is no employee of %2 (tbZyda)")
                          .arg(options.operatorCode, session.shownName()));
         return false;
     }
@@ -120,7 +121,7 @@ int AdminTool::run(const QStringList& arguments)
         AdminOptions options;
         QString error;
         if (!AdminOptions::parse(arguments, options, error)) {
-            m_console.warn(QStringLiteral("nelvo-admin: %1").arg(error));
+            m_console.warn(AdminText::tr("nelvo-admin: %1").arg(error));
             m_console.warn(AdminOptions::usage());
             return ExitUsage;
         }
@@ -132,7 +133,7 @@ int AdminTool::run(const QStringList& arguments)
         // place, and the shell would then skip its demo data.
         if (options.defaultDatabase && !server::DataServer::isPostgresUri(options.database) &&
             !QFileInfo::exists(options.database)) {
-            m_console.warn(QStringLiteral("nelvo-admin: no database at %1; start nelvo-shell "
+            m_console.warn(AdminText::tr("nelvo-admin: no database at %1; start nelvo-shell "
                                           "once to create it, or give --database")
                                .arg(options.database));
             return ExitUsage;
@@ -141,7 +142,7 @@ int AdminTool::run(const QStringList& arguments)
         if (!options.createsDatabase && !server::DataServer::isPostgresUri(options.database) &&
             !QFileInfo(options.database).isFile()) {
             m_console.warn(
-                QStringLiteral("nelvo-admin: no database file at %1").arg(options.database));
+                AdminText::tr("nelvo-admin: no database file at %1").arg(options.database));
             return ExitUsage;
         }
         using Command = AdminOptions::Command;
@@ -194,10 +195,10 @@ int AdminTool::run(const QStringList& arguments)
             return ExitUsage;
         return runCommand(options, *session, m_console);
     } catch (const platform::Error& failure) {
-        m_console.warn(QStringLiteral("nelvo-admin: %1").arg(failure.message()));
+        m_console.warn(AdminText::tr("nelvo-admin: %1").arg(failure.message()));
     } catch (const std::exception& failure) {
         m_console.warn(
-            QStringLiteral("nelvo-admin: %1").arg(QString::fromLocal8Bit(failure.what())));
+            AdminText::tr("nelvo-admin: %1").arg(QString::fromLocal8Bit(failure.what())));
     }
     return ExitUsage;
 }

@@ -1,5 +1,6 @@
 #include "AreaRowValidator.h"
 
+#include "AdminText.h"
 #include "DatabaseLookup.h"
 #include "ImportKeys.h"
 
@@ -31,10 +32,10 @@ bool AreaRowValidator::check(const QList<ImportRow>& rows, server::WorkTransacti
         if (const auto found = earlier.constFind(code); found != earlier.constEnd()) {
             issues.append(
                 {row->line, column,
-                 QStringLiteral("area %1 is already on line %2").arg(code).arg(found->line)});
+                 AdminText::tr("area %1 is already on line %2").arg(code).arg(found->line)});
         } else if (const auto kind = stored.constFind(code); kind != stored.constEnd()) {
             issues.append({row->line, column,
-                           QStringLiteral("area %1 exists already (a %2 area)").arg(code, *kind)});
+                           AdminText::tr("area %1 exists already (a %2 area)").arg(code, *kind)});
         } else {
             earlier.insert(code, {row->line, {}});
             accepted.append({code, {row->line, {}}});

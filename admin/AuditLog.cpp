@@ -1,5 +1,6 @@
 #include "AuditLog.h"
 
+#include "AdminText.h"
 #include "Console.h"
 #include "ExitStatus.h"
 #include "ServerSession.h"
@@ -45,16 +46,16 @@ int AuditLog::run(const AuditFilter& filter)
     bool exists = false;
     QString error;
     if (!tableExists(exists, error)) {
-        m_console.warn(QStringLiteral("cannot read the database: %1").arg(error));
+        m_console.warn(AdminText::tr("cannot read the database: %1").arg(error));
         return ExitUsage;
     }
     if (!exists) {
-        m_console.warn(QStringLiteral("no audit trail in this database"));
+        m_console.warn(AdminText::tr("no audit trail in this database"));
         return ExitUsage;
     }
     platform::ClientDataset rows;
     if (!m_session.query(selectText(filter), rows, error)) {
-        m_console.warn(QStringLiteral("cannot read the audit trail: %1").arg(error));
+        m_console.warn(AdminText::tr("cannot read the audit trail: %1").arg(error));
         return ExitUsage;
     }
     const auto text = [&rows](const char* column) {

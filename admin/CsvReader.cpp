@@ -1,5 +1,7 @@
 #include "CsvReader.h"
 
+#include "AdminText.h"
+
 #include <QIODevice>
 
 namespace admin {
@@ -106,7 +108,7 @@ bool CsvReader::readQuoted(QByteArray& field, QString& error)
         if (quote < 0) {
             if (fill())
                 continue;
-            error = QStringLiteral("quoted field opened on line %1 is not closed").arg(startLine);
+            error = AdminText::tr("quoted field opened on line %1 is not closed").arg(startLine);
             return false;
         }
         ++m_position; // the quote found
@@ -117,7 +119,7 @@ bool CsvReader::readQuoted(QByteArray& field, QString& error)
         }
         if (atEnd() || peek() == ',' || peek() == '\r' || peek() == '\n')
             return true;
-        error = QStringLiteral("text after the closing quote of a field");
+        error = AdminText::tr("text after the closing quote of a field");
         return false;
     }
 }
@@ -130,7 +132,7 @@ bool CsvReader::readUnquoted(QByteArray& field, QString& error)
         if (c == ',' || c == '\r' || c == '\n')
             break;
         if (c == '"') {
-            error = QStringLiteral("quote inside a field that does not start with a quote");
+            error = AdminText::tr("quote inside a field that does not start with a quote");
             return false;
         }
         ++m_position;

@@ -1,5 +1,6 @@
 #include "Exporter.h"
 
+#include "AdminText.h"
 #include "Console.h"
 #include "CsvWriter.h"
 #include "ExitStatus.h"
@@ -30,15 +31,15 @@ int Exporter::run(const ExportRequest& request)
     const bool toOutput = request.file == QLatin1String("-");
     if (!toOutput && !request.databaseFile.isEmpty() &&
         isDatabaseFile(request.file, request.databaseFile)) {
-        m_console.warn(QStringLiteral("%1 is the database itself (or one of its files); "
-                                      "nothing written")
+        m_console.warn(AdminText::tr("%1 is the database itself (or one of its files); "
+                                     "nothing written")
                            .arg(request.file));
         return ExitUsage;
     }
     platform::ClientDataset rows;
     QString error;
     if (!m_session.query(selectText(request.table, request.kind), rows, error)) {
-        m_console.warn(QStringLiteral("cannot read the database: %1").arg(error));
+        m_console.warn(AdminText::tr("cannot read the database: %1").arg(error));
         return ExitUsage;
     }
     const QStringList columns = adminTableColumns(request.table);
@@ -69,7 +70,7 @@ int Exporter::run(const ExportRequest& request)
     });
 
     // Each row is checked by the rules of import, at the line it gets in the file.
-    const QString shownFile = toOutput ? QStringLiteral("standard output") : request.file;
+    const QString shownFile = toOutput ? AdminText::tr("standard output") : request.file;
     IssueReport report(m_console, shownFile);
     QString text = CsvWriter::record(columns);
     int line = 2;
@@ -79,8 +80,8 @@ int Exporter::run(const ExportRequest& request)
         for (RowIssue& issue : issues) {
             const qsizetype column = columns.indexOf(issue.column);
             if (column >= 0 && record.nulls.value(column))
-                issue.reason = QStringLiteral("NULL, written as an empty field");
-            issue.reason += QStringLiteral(" (%1 %2); import refuses it")
+                issue.reason = AdminText::tr("NULL, written as an empty field");
+            issue.reason += AdminText::tr(" (%1 %2); import refuses it")
                                 .arg(adminTableRowNoun(request.table, false),
                                      rowKey(request.table, record.values));
         }
@@ -92,7 +93,7 @@ int Exporter::run(const ExportRequest& request)
     report.finish();
     const QString noun = adminTableRowNoun(request.table, true);
     if (report.badRows() > 0 && request.strict) {
-        m_console.warn(QStringLiteral("%1: %2 rows would not import; nothing written (--strict)")
+        m_console.warn(AdminText::tr("%1: %2 rows would not import; nothing written (--strict)")
                            .arg(shownFile)
                            .arg(report.badRows()));
         return ExitRefused;
@@ -100,7 +101,7 @@ int Exporter::run(const ExportRequest& request)
     const QByteArray bytes = request.encoding.encode(text);
     if (toOutput) {
         if (!m_console.writeOutput(bytes)) {
-            m_console.warn(QStringLiteral("cannot write to standard output"));
+            m_console.warn(AdminText::tr("cannot write to standard output"));
             return ExitUsage;
         }
     } else {
@@ -108,14 +109,14 @@ int Exporter::run(const ExportRequest& request)
         if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() ||
             !file.commit()) {
             m_console.warn(
-                QStringLiteral("cannot write %1: %2").arg(request.file, file.errorString()));
+                AdminText::tr("cannot write %1: %2").arg(request.file, file.errorString()));
             return ExitUsage;
         }
         m_console.warn(
-            QStringLiteral("%1: wrote %2 %3").arg(request.file).arg(records.size()).arg(noun));
+            AdminText::tr("%1: wrote %2 %3").arg(request.file).arg(records.size()).arg(noun));
     }
     if (report.badRows() > 0)
-        m_console.warn(QStringLiteral("%1: %2 rows will not import as they are")
+        m_console.warn(AdminText::tr("%1: %2 rows will not import as they are")
                            .arg(shownFile)
                            .arg(report.badRows()));
     return ExitSuccess;

@@ -1,6 +1,7 @@
 #include "HistoryCommand.h"
 
 #include "AdminOptions.h"
+#include "AdminText.h"
 #include "Console.h"
 #include "ExitStatus.h"
 #include "ServerSession.h"
@@ -21,7 +22,7 @@ int HistoryCommand::run(const AdminOptions& options, ServerSession& session, Con
     QString error;
     QList<server::TrailBatch> batches;
     if (!session.server()->trail(filter, batches, &error)) {
-        console.warn(QStringLiteral("nelvo-admin: cannot read the trail: %1").arg(error));
+        console.warn(AdminText::tr("nelvo-admin: cannot read the trail: %1").arg(error));
         return ExitUsage;
     }
     for (const server::TrailBatch& batch : std::as_const(batches)) {

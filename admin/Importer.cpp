@@ -1,5 +1,6 @@
 #include "Importer.h"
 
+#include "AdminText.h"
 #include "Console.h"
 #include "CsvReader.h"
 #include "ExitStatus.h"
@@ -42,16 +43,16 @@ int Importer::run(const ImportRequest& request)
 {
     m_report.emplace(m_console, request.file);
     const QString noun = adminTableRowNoun(request.table, true);
-    const QString nothing = request.dryRun ? QStringLiteral("dry run, nothing changed")
-                                           : QStringLiteral("nothing added");
+    const QString nothing =
+        request.dryRun ? AdminText::tr("dry run, nothing changed") : AdminText::tr("nothing added");
     QFile file(request.file);
     if (!file.open(QIODevice::ReadOnly)) {
-        m_console.warn(QStringLiteral("cannot read %1: %2").arg(request.file, file.errorString()));
+        m_console.warn(AdminText::tr("cannot read %1: %2").arg(request.file, file.errorString()));
         return ExitUsage;
     }
     CsvReader reader(file);
     if (!readHeader(reader, request)) {
-        m_console.warn(QStringLiteral("%1: wrong header; %2").arg(request.file, nothing));
+        m_console.warn(AdminText::tr("%1: wrong header; %2").arg(request.file, nothing));
         return ExitRefused;
     }
 
@@ -59,13 +60,13 @@ int Importer::run(const ImportRequest& request)
     m_work = m_session.server()->beginWork(
         request.dryRun ? QStringList() : lockedTables(request.table), &error);
     if (!m_work) {
-        m_console.warn(QStringLiteral("cannot lock the database for the import, nothing added: %1")
-                           .arg(error));
+        m_console.warn(
+            AdminText::tr("cannot lock the database for the import, nothing added: %1").arg(error));
         return ExitRefused;
     }
     m_keys = std::make_unique<ImportKeys>(*m_work);
     if (!m_keys->prepare(error)) {
-        m_console.warn(QStringLiteral("cannot read the database: %1").arg(error));
+        m_console.warn(AdminText::tr("cannot read the database: %1").arg(error));
         return ExitUsage;
     }
     m_validator = RowValidator::create(request.table);
@@ -81,7 +82,7 @@ int Importer::run(const ImportRequest& request)
                 return status;
         }
         if (m_recordCount % ProgressStep == 0)
-            m_console.warn(QStringLiteral("%1: checked %2 rows (%3% of the file)")
+            m_console.warn(AdminText::tr("%1: checked %2 rows (%3% of the file)")
                                .arg(request.file)
                                .arg(m_recordCount)
                                .arg(file.size() > 0 ? file.pos() * 100 / file.size() : 100));
@@ -92,10 +93,10 @@ int Importer::run(const ImportRequest& request)
     if (m_report->badRows() > 0) {
         m_report->finish();
         if (m_otherEncodingFits)
-            m_console.warn(QStringLiteral("%1: the file reads as GB18030 text; try --encoding "
-                                          "gb18030")
+            m_console.warn(AdminText::tr("%1: the file reads as GB18030 text; try --encoding "
+                                         "gb18030")
                                .arg(request.file));
-        m_console.warn(QStringLiteral("%1: %2 bad of %3 rows; %4")
+        m_console.warn(AdminText::tr("%1: %2 bad of %3 rows; %4")
                            .arg(request.file)
                            .arg(m_report->badRows())
                            .arg(m_recordCount)
@@ -104,7 +105,7 @@ int Importer::run(const ImportRequest& request)
     }
     if (request.dryRun) {
         m_console.print(
-            QStringLiteral("%1: %2 rows valid, would add %2 %3 to %4; dry run, nothing changed")
+            AdminText::tr("%1: %2 rows valid, would add %2 %3 to %4; dry run, nothing changed")
                 .arg(request.file)
                 .arg(m_recordCount)
                 .arg(noun, m_session.shownName()));
@@ -114,11 +115,11 @@ int Importer::run(const ImportRequest& request)
                                     .arg(adminTableSqlName(request.table), request.file)
                                     .arg(m_recordCount);
     if (!m_work->commit(description, &error)) {
-        m_console.warn(QStringLiteral("%1: the server refused the rows, nothing added: %2")
+        m_console.warn(AdminText::tr("%1: the server refused the rows, nothing added: %2")
                            .arg(request.file, error));
         return ExitRefused;
     }
-    m_console.print(QStringLiteral("%1: added %2 %3 to %4")
+    m_console.print(AdminText::tr("%1: added %2 %3 to %4")
                         .arg(request.file)
                         .arg(m_recordCount)
                         .arg(noun, m_session.shownName()));
@@ -142,11 +143,11 @@ bool Importer::readHeader(CsvReader& reader, const ImportRequest& request)
             return true;
         m_report->add(
             {{record.line, QStringLiteral("header"),
-              QStringLiteral("expected \"%1\", found %2").arg(header, quotedValue(found))}});
+              AdminText::tr("expected \"%1\", found %2").arg(header, quotedValue(found))}});
         return false;
     }
     m_report->add(
-        {{1, QStringLiteral("header"), QStringLiteral("empty file, expected \"%1\"").arg(header)}});
+        {{1, QStringLiteral("header"), AdminText::tr("empty file, expected \"%1\"").arg(header)}});
     return false;
 }
 
@@ -159,7 +160,7 @@ void Importer::takeRecord(const CsvRecord& record, const ImportRequest& request)
     }
     if (record.fields.size() != columns.size()) {
         m_partIssues.append({record.line, QString(),
-                             QStringLiteral("%1 fields, expected %2 (%3)")
+                             AdminText::tr("%1 fields, expected %2 (%3)")
                                  .arg(record.fields.size())
                                  .arg(columns.size())
                                  .arg(columns.join(QLatin1Char(',')))});
@@ -172,7 +173,7 @@ void Importer::takeRecord(const CsvRecord& record, const ImportRequest& request)
         QString value;
         if (!request.encoding.decode(record.fields.at(i), value)) {
             m_partIssues.append({record.line, columns.at(i),
-                                 QStringLiteral("not valid %1 text").arg(request.encoding.name())});
+                                 AdminText::tr("not valid %1 text").arg(request.encoding.name())});
             QString ignored;
             if (request.encoding.kind() == TextEncoding::Kind::Utf8 &&
                 TextEncoding(TextEncoding::Kind::Gb18030).decode(record.fields.at(i), ignored))
@@ -189,7 +190,7 @@ int Importer::finishPart(const ImportRequest& request)
 {
     QString error;
     if (!m_validator->check(m_part, *m_work, *m_keys, m_partIssues, error)) {
-        m_console.warn(QStringLiteral("cannot read the database: %1").arg(error));
+        m_console.warn(AdminText::tr("cannot read the database: %1").arg(error));
         return ExitUsage;
     }
     m_report->add(m_partIssues);
@@ -199,7 +200,7 @@ int Importer::finishPart(const ImportRequest& request)
         for (const ImportRow& row : std::as_const(m_part))
             values << row.values;
         if (!m_work->execute(insertStatements(request.table, values), &error)) {
-            m_console.warn(QStringLiteral("%1: the server refused the rows, nothing added: %2")
+            m_console.warn(AdminText::tr("%1: the server refused the rows, nothing added: %2")
                                .arg(request.file, error));
             return ExitRefused;
         }

@@ -1,6 +1,7 @@
 #include "InitCommand.h"
 
 #include "AdminOptions.h"
+#include "AdminText.h"
 #include "Console.h"
 #include "EmployeesCommand.h"
 #include "ExitStatus.h"
@@ -17,19 +18,19 @@ int InitCommand::run(const AdminOptions& options, ServerSession& session, Consol
     QStringList orphans;
     QString error;
     if (!session.server()->orphanMappings(orphans, &error)) {
-        console.warn(QStringLiteral("nelvo-admin: cannot look for orphan mappings: %1").arg(error));
+        console.warn(AdminText::tr("nelvo-admin: cannot look for orphan mappings: %1").arg(error));
         return ExitRefused;
     }
     for (const QString& orphan : std::as_const(orphans))
-        console.warn(QStringLiteral("orphan mapping %1 (kind/area/storage area): its area or "
-                                    "storage area does not exist; kept, but no new row may do so")
+        console.warn(AdminText::tr("orphan mapping %1 (kind/area/storage area): its area or "
+                                   "storage area does not exist; kept, but no new row may do so")
                          .arg(orphan));
     const bool postgres = session.server()->databaseType() == QLatin1String("POSTGRESQL");
     const QString clerkRole = session.server()->clerkRole();
-    console.print(QStringLiteral("%1: schema version %2 ready%3, %4 orphan mapping(s)")
+    console.print(AdminText::tr("%1: schema version %2 ready%3, %4 orphan mapping(s)")
                       .arg(session.shownName())
                       .arg(server::DataServer::SchemaVersion)
-                      .arg(postgres ? QStringLiteral(", clerk role %1").arg(clerkRole) : QString())
+                      .arg(postgres ? AdminText::tr(", clerk role %1").arg(clerkRole) : QString())
                       .arg(orphans.size()));
     if (options.employeeCode.isEmpty())
         return ExitSuccess;

@@ -1,5 +1,6 @@
 #include "IssueReport.h"
 
+#include "AdminText.h"
 #include "Console.h"
 
 #include <algorithm>
@@ -27,7 +28,7 @@ void IssueReport::add(QList<RowIssue> issues)
                                .arg(issue.line)
                                .arg(issue.column == QLatin1String("header")
                                         ? QString()
-                                        : QStringLiteral("column "),
+                                        : AdminText::tr("column "),
                                     issue.column, issue.reason));
     }
 }
@@ -36,7 +37,7 @@ void IssueReport::finish()
 {
     if (m_badRows > MaxRows)
         m_console.warn(
-            QStringLiteral("%1: %2 more bad rows not shown").arg(m_file).arg(m_badRows - MaxRows));
+            AdminText::tr("%1: %2 more bad rows not shown").arg(m_file).arg(m_badRows - MaxRows));
 }
 
 } // namespace admin

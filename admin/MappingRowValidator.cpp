@@ -1,5 +1,6 @@
 #include "MappingRowValidator.h"
 
+#include "AdminText.h"
 #include "DatabaseLookup.h"
 #include "ImportKeys.h"
 
@@ -44,17 +45,17 @@ bool MappingRowValidator::check(const QList<ImportRow>& rows, server::WorkTransa
             const auto stored = areaKinds.constFind(area);
             if (stored == areaKinds.constEnd())
                 issues.append(
-                    {row.line, areaColumn, QStringLiteral("no area %1 in the database").arg(area)});
+                    {row.line, areaColumn, AdminText::tr("no area %1 in the database").arg(area)});
             else if (kindOk[i] && *stored != kind)
                 issues.append(
                     {row.line, areaColumn,
-                     QStringLiteral("area %1 is a %2 area, not %3").arg(area, *stored, kind)});
+                     AdminText::tr("area %1 is a %2 area, not %3").arg(area, *stored, kind)});
         }
         if (!storageOk[i])
             continue;
         if (!storageAreas.contains(storageArea)) {
             issues.append({row.line, column,
-                           QStringLiteral("no storage area %1 in the database").arg(storageArea)});
+                           AdminText::tr("no storage area %1 in the database").arg(storageArea)});
             continue;
         }
         if (!kindOk[i])
@@ -76,12 +77,12 @@ bool MappingRowValidator::check(const QList<ImportRow>& rows, server::WorkTransa
         if (const auto found = earlier.constFind(key); found != earlier.constEnd()) {
             issues.append(
                 {row.line, column,
-                 QStringLiteral("storage area %1 is already mapped in %2 to area %3 on line %4")
+                 AdminText::tr("storage area %1 is already mapped in %2 to area %3 on line %4")
                      .arg(storageArea, kind, found->area)
                      .arg(found->line)});
         } else if (const auto held = mapped.constFind(key); held != mapped.constEnd()) {
             issues.append({row.line, column,
-                           QStringLiteral("storage area %1 is already mapped in %2 to area %3")
+                           AdminText::tr("storage area %1 is already mapped in %2 to area %3")
                                .arg(storageArea, kind, *held)});
         } else {
             const ImportKeys::Entry entry{row.line, row.values.at(1)};

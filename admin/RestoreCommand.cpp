@@ -1,6 +1,7 @@
 #include "RestoreCommand.h"
 
 #include "AdminOptions.h"
+#include "AdminText.h"
 #include "Console.h"
 #include "ExitStatus.h"
 #include "IssueReport.h"
@@ -19,33 +20,33 @@ int RestoreCommand::run(const AdminOptions& options, ServerSession& session, Con
     const bool ok = session.server()->restoreBatch(batchId, dryRun, force, outcome, &error);
     if (!error.isEmpty()) {
         console.warn(
-            QStringLiteral("nelvo-admin: cannot restore batch %1: %2").arg(batchId).arg(error));
+            AdminText::tr("nelvo-admin: cannot restore batch %1: %2").arg(batchId).arg(error));
         return ExitRefused;
     }
     // Listed once, on the error device, capped as an import's bad rows are.
     const qsizetype shown = qMin<qsizetype>(outcome.conflicts.size(), IssueReport::MaxRows);
     for (qsizetype index = 0; index < shown; ++index)
-        console.warn(QStringLiteral("changed since: %1").arg(outcome.conflicts.at(index)));
+        console.warn(AdminText::tr("changed since: %1").arg(outcome.conflicts.at(index)));
     if (outcome.conflicts.size() > shown)
         console.warn(
             QStringLiteral("%1 more changed rows not shown").arg(outcome.conflicts.size() - shown));
     if (dryRun) {
-        console.print(QStringLiteral("restoring batch %1 would do:").arg(batchId));
+        console.print(AdminText::tr("restoring batch %1 would do:").arg(batchId));
         for (const server::TrailRow& row : std::as_const(outcome.planned))
             console.print(QStringLiteral("    ") + trailRowLine(row));
     }
     if (!ok) {
-        console.warn(QStringLiteral("restore of batch %1 refused: %2 row(s) changed since; "
-                                    "nothing changed (--force puts them back anyway)")
+        console.warn(AdminText::tr("restore of batch %1 refused: %2 row(s) changed since; "
+                                   "nothing changed (--force puts them back anyway)")
                          .arg(batchId)
                          .arg(outcome.conflicts.size()));
         return ExitRefused;
     }
     if (dryRun) {
-        console.print(QStringLiteral("dry run: nothing changed"));
+        console.print(AdminText::tr("dry run: nothing changed"));
         return ExitSuccess;
     }
-    console.print(QStringLiteral("%1: restored batch %2 (%3 row(s)), recorded as batch %4")
+    console.print(AdminText::tr("%1: restored batch %2 (%3 row(s)), recorded as batch %4")
                       .arg(session.shownName())
                       .arg(batchId)
                       .arg(outcome.planned.size())

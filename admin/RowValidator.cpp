@@ -1,5 +1,6 @@
 #include "RowValidator.h"
 
+#include "AdminText.h"
 #include "AreaRowValidator.h"
 #include "EmployeeRowValidator.h"
 #include "MappingRowValidator.h"
@@ -26,7 +27,7 @@ QString quotedValue(const QString& value)
     qsizetype shown = 0;
     for (const QChar c : value) {
         if (shown == QuotedValueLength) {
-            text += QStringLiteral("…\" (%1 characters)").arg(value.size());
+            text += AdminText::tr("…\" (%1 characters)").arg(value.size());
             return text;
         }
         ++shown;
@@ -93,7 +94,7 @@ bool RowValidator::report(const QString& column, const QString& value,
         reason = QStringLiteral("empty %1").arg(what);
         break;
     case Fault::Control:
-        reason = QStringLiteral("control character %1 at position %2")
+        reason = AdminText::tr("control character %1 at position %2")
                      .arg(codePoint(finding.character))
                      .arg(finding.position);
         break;
@@ -104,7 +105,7 @@ bool RowValidator::report(const QString& column, const QString& value,
             std::count_if(value.cbegin(), value.cend(), [](QChar c) { return c.isLowSurrogate(); });
         const int maxLength =
             what == u"code" ? RecordRules::MaxCodeLength : RecordRules::MaxNameLength;
-        reason = QStringLiteral("%1 characters, at most %2 fit").arg(length).arg(maxLength);
+        reason = AdminText::tr("%1 characters, at most %2 fit").arg(length).arg(maxLength);
         break;
     }
     case Fault::Blank:
@@ -151,7 +152,7 @@ bool RowValidator::checkKind(const QString& column, const QString& value, int li
     if (RecordRules::isKindKey(value))
         return true;
     issues.append({line, column,
-                   QStringLiteral("kind %1 is none of %2")
+                   AdminText::tr("kind %1 is none of %2")
                        .arg(quotedValue(value), keys.join(QLatin1String(", ")))});
     return false;
 }

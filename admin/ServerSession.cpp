@@ -1,5 +1,6 @@
 #include "ServerSession.h"
 
+#include "AdminText.h"
 #include "platform/CoorDisp.h"
 #include "platform/Error.h"
 
@@ -10,7 +11,7 @@ namespace {
 QString payloadText(const platform::Variant& payload)
 {
     if (!payload.isArray())
-        return payload.isText() ? payload.text() : QStringLiteral("unknown server error");
+        return payload.isText() ? payload.text() : AdminText::tr("unknown server error");
     QStringList messages;
     for (const platform::Variant& element : payload.elements())
         messages << (element.isText() ? element.text() : QString());

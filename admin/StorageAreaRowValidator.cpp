@@ -1,5 +1,6 @@
 #include "StorageAreaRowValidator.h"
 
+#include "AdminText.h"
 #include "DatabaseLookup.h"
 #include "ImportKeys.h"
 
@@ -30,12 +31,12 @@ bool StorageAreaRowValidator::check(const QList<ImportRow>& rows, server::WorkTr
         const QString& code = row->values.at(0);
         if (const auto found = earlier.constFind(code); found != earlier.constEnd()) {
             issues.append({row->line, column,
-                           QStringLiteral("storage area %1 is already on line %2")
+                           AdminText::tr("storage area %1 is already on line %2")
                                .arg(code)
                                .arg(found->line)});
         } else if (stored.contains(code)) {
             issues.append(
-                {row->line, column, QStringLiteral("storage area %1 exists already").arg(code)});
+                {row->line, column, AdminText::tr("storage area %1 exists already").arg(code)});
         } else {
             earlier.insert(code, {row->line, {}});
             accepted.append({code, {row->line, {}}});

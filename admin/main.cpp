@@ -1,6 +1,7 @@
 // nelvo-admin: maintenance of the area tables from the command line (CSV import and
 // export, the audit trail, carry-forward) over the same data server as the shell.
 #include "AdminTool.h"
+#include "AdminTranslations.h"
 #include "Console.h"
 #include "NelvoBuildInfo.h"
 
@@ -15,6 +16,7 @@ int main(int argc, char** argv)
     QCoreApplication application(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("nelvo-admin"));
     QCoreApplication::setOrganizationName(QStringLiteral("nelvo"));
+    admin::installAdminTranslations(application);
     QFile output;
     QFile errors;
     if (!output.open(stdout, QIODevice::WriteOnly | QIODevice::Unbuffered) ||

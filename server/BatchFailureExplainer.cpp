@@ -1,6 +1,7 @@
 #include "BatchFailureExplainer.h"
 
 #include "Backend.h"
+#include "ServerText.h"
 #include "SqlLiteral.h"
 
 #include <QList>
@@ -10,11 +11,16 @@ namespace server {
 
 namespace {
 
-const QString LostConnection =
-    QStringLiteral("与数据库服务器的连接已断开，下一次操作将重新连接数据库");
-const QString LostConnectionAtCommit =
-    QStringLiteral("与数据库服务器的连接已断开（在提交时）：此批可能已经保存，也可能没有保存，"
-                   "请重新打开本窗口核对；下一次操作将重新连接数据库");
+QString lostConnection()
+{
+    return ServerText::tr("与数据库服务器的连接已断开，下一次操作将重新连接数据库");
+}
+
+QString lostConnectionAtCommit()
+{
+    return ServerText::tr("与数据库服务器的连接已断开（在提交时）：此批可能已经保存，也可能没有"
+                          "保存，请重新打开本窗口核对；下一次操作将重新连接数据库");
+}
 
 // One single-quoted literal, its doubled quotes included; the value is group n.
 #define NELVO_LITERAL "'((?:[^']|'')*)'"
@@ -43,17 +49,26 @@ QString literalValue(const QRegularExpressionMatch& match, int group)
 QString kindLabel(const QString& kindKey)
 {
     if (kindKey == u"PICK")
-        return QStringLiteral("拣货区域(PICK)");
+        return ServerText::tr("拣货区域(PICK)");
     if (kindKey == u"PUT")
-        return QStringLiteral("上架补货区域(PUT)");
+        return ServerText::tr("上架补货区域(PUT)");
     if (kindKey == u"MPICK")
-        return QStringLiteral("拣货管理区域(MPICK)");
+        return ServerText::tr("拣货管理区域(MPICK)");
     return kindKey;
 }
 
 QString areaGone(const QString& areaCode)
 {
-    return QStringLiteral("区域 %1 已不存在，请重新打开本窗口").arg(areaCode);
+    return ServerText::tr("区域 %1 已不存在，请重新打开本窗口").arg(areaCode);
+}
+
+// The area is shown under the kind's branch, but its stored kind differs in letter case, so
+// the mapping's key (area and kind) names no area.
+QString storedKindDiffers(const QString& areaCode, const QString& storedKind,
+                          const QString& kindKey)
+{
+    return ServerText::tr("区域 %1 存储的类型 %2 与所在分支 %3 的类型不同，不能对照到这里")
+        .arg(areaCode, storedKind, kindLabel(kindKey));
 }
 
 QString text(const platform::Variant& value)
@@ -61,8 +76,8 @@ QString text(const platform::Variant& value)
     return value.isNull() ? QString() : value.toText();
 }
 
-// The first mapping of the batch that met an existing mapping of its storage area and
-// kind, or whose area is gone.
+// The first mapping of the batch whose area is gone, whose area's stored kind differs from
+// the kind it is mapped under, or that met an existing mapping of its storage area and kind.
 QString explainMappings(Backend& backend, const QList<QStringList>& mappings)
 {
     QStringList rows;
@@ -76,7 +91,11 @@ QString explainMappings(Backend& backend, const QList<QStringList>& mappings)
                        "select b.n, b.a, b.s, dz.f_qybm, "
                        // the area under the kind, the stored kind's case ignored as the tree does
                        "(select count(*) from tbqyda q where q.f_qybm = b.a and "
-                       "upper(q.f_qylx) = b.k) from b "
+                       "upper(q.f_qylx) = b.k), "
+                       // the stored kind, when no area has the kind exactly
+                       "(select min(q.f_qylx) from tbqyda q where q.f_qybm = b.a and "
+                       "upper(q.f_qylx) = b.k and not exists (select 1 from tbqyda e "
+                       "where e.f_qybm = b.a and e.f_qylx = b.k)) from b "
                        "left join tbqydz dz on dz.f_qylx = b.k and dz.f_ccqybm = b.s order by b.n")
             .arg(rows.join(QLatin1String(", ")));
     platform::DataTable table;
@@ -88,9 +107,13 @@ QString explainMappings(Backend& backend, const QList<QStringList>& mappings)
             return areaGone(text(row[1]));
     }
     for (const QList<platform::Variant>& row : std::as_const(table.rows)) {
+        if (!row[5].isNull())
+            return storedKindDiffers(text(row[1]), text(row[5]), mappings[row[0].toInt32()][0]);
+    }
+    for (const QList<platform::Variant>& row : std::as_const(table.rows)) {
         if (!row[3].isNull()) {
             const QString kind = mappings[row[0].toInt32()][0];
-            return QStringLiteral("存储区域 %1 已对照到 %2 %3")
+            return ServerText::tr("存储区域 %1 已对照到 %2 %3")
                 .arg(text(row[2]), kindLabel(kind), text(row[3]));
         }
     }
@@ -106,15 +129,15 @@ QString explainAreaInsert(Backend& backend, const QString& code)
             table, ignored) ||
         table.rows.isEmpty())
         return QString();
-    return QStringLiteral("区域编码 %1 已经存在").arg(code);
+    return ServerText::tr("区域编码 %1 已经存在").arg(code);
 }
 
 QString explanation(Backend& backend, const QString& batch)
 {
     if (backend.commitOutcomeUnknown())
-        return LostConnectionAtCommit;
+        return lostConnectionAtCommit();
     if (backend.connectionLost())
-        return LostConnection;
+        return lostConnection();
     // The backend has named who holds the lock; a look at the tables would wait as well.
     if (backend.lastFailureWasLockWait())
         return QString();
@@ -167,7 +190,7 @@ void explainRuleRefusal(QStringList& errors)
 void explainQueryFailure(const Backend& backend, QStringList& errors)
 {
     if (backend.connectionLost())
-        errors.prepend(LostConnection);
+        errors.prepend(lostConnection());
 }
 
 } // namespace server

@@ -12,7 +12,8 @@ class Backend;
 // after the failure, and leave the rest of errors as they were.
 
 // For a failed batch of the area window's statements: the storage area already mapped for
-// the kind (and to which area), the area that no longer exists, the area code that exists
+// the kind (and to which area), the area that no longer exists, the area whose stored kind
+// differs in letter case from the kind it is mapped under, the area code that exists
 // already, or the lost connection. Nothing is added when no cause is found.
 void explainBatchFailure(Backend& backend, const QString& batch, QStringList& errors);
 

@@ -4,6 +4,7 @@
 #include "BatchFailureExplainer.h"
 #include "DemoData.h"
 #include "PostgresBackend.h"
+#include "ServerText.h"
 #include "SqlLiteral.h"
 #include "SqliteBackend.h"
 #include "WorkTransaction.h"
@@ -63,7 +64,7 @@ QString shortenedStatement(const QString& statement)
     if (statement.size() <= ShownStatementLength)
         return statement;
     return statement.left(ShownStatementLength) +
-           QStringLiteral("…（共 %1 个字符）").arg(statement.size());
+           ServerText::tr("…（共 %1 个字符）").arg(statement.size());
 }
 
 Variant errorPayload(const QStringList& messages)
@@ -145,7 +146,7 @@ DataServer* DataServer::open(const QString& database, const DataServerOptions& o
         tracePath = qEnvironmentVariable("NELVO_SQL_TRACE");
     if (!server->m_trace.open(tracePath)) {
         if (error)
-            *error = QStringLiteral("无法写入 SQL 跟踪文件 %1").arg(tracePath);
+            *error = ServerText::tr("无法写入 SQL 跟踪文件 %1").arg(tracePath);
         server->release();
         return nullptr;
     }
@@ -169,7 +170,7 @@ bool DataServer::checkSchemaVersion(QString* error)
                             : 0;
     if (version > SchemaVersion) {
         if (error)
-            *error = QStringLiteral("数据库的结构版本 %1 比本程序（%2）新，请使用新版本的程序")
+            *error = ServerText::tr("数据库的结构版本 %1 比本程序（%2）新，请使用新版本的程序")
                          .arg(version)
                          .arg(SchemaVersion);
         return false;
@@ -209,7 +210,7 @@ bool DataServer::carryForward(QString* error)
 {
     if (!m_mayCarryForward) {
         if (error)
-            *error = QStringLiteral("当前登录没有结转会计期间的权限，请由管理员结转");
+            *error = ServerText::tr("当前登录没有结转会计期间的权限，请由管理员结转");
         return false;
     }
     const QString month = m_clock().toString(QStringLiteral("yyyyMM"));
@@ -309,7 +310,7 @@ Variant DataServer::queryData(DispatchArguments& arguments)
     DispatchArgument& data = requireByRef(arguments, 1, "QueryData");
     bool ok = false;
     if (sql.contains(QChar::Null)) // the database would read only up to the NUL
-        data.setValue(errorPayload({QStringLiteral("查询文本中含有空字符（NUL）")}));
+        data.setValue(errorPayload({ServerText::tr("查询文本中含有空字符（NUL）")}));
     else {
         m_backend->setClientRules(!m_options.ownerBatches);
         ok = queryInto(sql, {}, data);
@@ -330,7 +331,7 @@ Variant DataServer::executeBatch(DispatchArguments& arguments)
     bool ok = true;
     if (text.contains(QChar::Null)) {
         // The databases read a text only up to its first NUL: the rest would be lost.
-        errors = {QStringLiteral("批处理文本中含有空字符（NUL）")};
+        errors = {ServerText::tr("批处理文本中含有空字符（NUL）")};
         ok = false;
     } else if (!blank) {
         // The batch text is recorded in the batch's own transaction: both or neither. The
@@ -367,7 +368,7 @@ Variant DataServer::serverYearMonth(DispatchArguments& arguments)
         return Variant(false);
     }
     if (table.rows.isEmpty() || table.rows.first().first().isNull()) {
-        value.setValue(errorPayload({QStringLiteral("没有设置当前会计期间")}));
+        value.setValue(errorPayload({ServerText::tr("没有设置当前会计期间")}));
         return Variant(false);
     }
     value.setValue(Variant(table.rows.first().first().toText().trimmed()));
@@ -393,7 +394,7 @@ Variant DataServer::employeeName(DispatchArguments& arguments)
     const QString code = requireText(value, 1, "GetEmployeeName");
     if (kind.toInt32() != 1) {
         value.setValue(
-            errorPayload({QStringLiteral("不支持的职员查询方式 %1").arg(kind.toInt32())}));
+            errorPayload({ServerText::tr("不支持的职员查询方式 %1").arg(kind.toInt32())}));
         return Variant(false);
     }
     return Variant(

@@ -1,6 +1,7 @@
 // The trail's reading and the restore of a recorded batch.
 #include "Backend.h"
 #include "DataServer.h"
+#include "ServerText.h"
 #include "TrailTables.h"
 
 #include <QDateTime>
@@ -192,7 +193,7 @@ bool DataServer::trail(const TrailFilter& filter, QList<TrailBatch>& batches, QS
     }
     if (!hasBatches) {
         if (error)
-            *error = QString::fromUtf8(NoTrailMessage);
+            *error = ServerText::tr("数据库中没有操作记录（缺少表 tbAudit）");
         return false;
     }
     QStringList conditions;
@@ -243,7 +244,7 @@ bool DataServer::trail(const TrailFilter& filter, QList<TrailBatch>& batches, QS
     if ((!filter.areaCode.isEmpty() || !filter.storageAreaCode.isEmpty()) && !hasRows) {
         if (error)
             *error =
-                QStringLiteral("这个数据库还没有逐行的操作记录，请由管理员运行 nelvo-admin init");
+                ServerText::tr("这个数据库还没有逐行的操作记录，请由管理员运行 nelvo-admin init");
         return false;
     }
     if (!filter.areaCode.isEmpty())
@@ -347,11 +348,11 @@ bool DataServer::restoreBatch(qint64 id, bool dryRun, bool force, RestoreOutcome
                           {QString::number(id)}, rows, errors))
         return fail();
     if (batch.rows.isEmpty()) {
-        errors = {QStringLiteral("操作记录中没有批次 %1").arg(id)};
+        errors = {ServerText::tr("操作记录中没有批次 %1").arg(id)};
         return fail();
     }
     if (rows.rows.isEmpty()) {
-        errors = {QStringLiteral("批次 %1 没有逐行的记录，无法恢复").arg(id)};
+        errors = {ServerText::tr("批次 %1 没有逐行的记录，无法恢复").arg(id)};
         return fail();
     }
 
@@ -369,7 +370,7 @@ bool DataServer::restoreBatch(qint64 id, bool dryRun, bool force, RestoreOutcome
         const QList<platform::Variant>& row = rows.rows[index];
         const TrailTable* table = TrailTable::find(textOf(row[1]));
         if (!table) {
-            errors = {QStringLiteral("批次 %1 中有不认识的表 %2").arg(id).arg(textOf(row[1]))};
+            errors = {ServerText::tr("批次 %1 中有不认识的表 %2").arg(id).arg(textOf(row[1]))};
             return abandon();
         }
         const QJsonObject before = jsonObject(textOf(row[3]));
@@ -389,11 +390,11 @@ bool DataServer::restoreBatch(qint64 id, bool dryRun, bool force, RestoreOutcome
             return abandon();
         QString conflict;
         if (!after.isEmpty() && !atAfter)
-            conflict = QStringLiteral("%1：此后已被删除").arg(label);
+            conflict = ServerText::tr("%1：此后已被删除").arg(label);
         else if (!after.isEmpty() && !afterKept)
-            conflict = QStringLiteral("%1：此后已改为 %2").arg(label, jsonText(*atAfter));
+            conflict = ServerText::tr("%1：此后已改为 %2").arg(label, jsonText(*atAfter));
         else if (!before.isEmpty() && !sameKey && atBefore)
-            conflict = QStringLiteral("%1：此后已有同键的行 %2")
+            conflict = ServerText::tr("%1：此后已有同键的行 %2")
                            .arg(table->name + QLatin1Char(' ') + writer.keyText(before),
                                 jsonText(*atBefore));
         if (!conflict.isEmpty()) {

@@ -3,6 +3,7 @@
 #include "SqlLiteral.h"
 #include "PostgresStatements.h"
 #include "Utf8Text.h"
+#include "ServerText.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -181,7 +182,7 @@ std::unique_ptr<PostgresBackend> PostgresBackend::connect(const QString& uri,
         if (needsPassword)
             *needsPassword = PQconnectionNeedsPassword(connection);
         if (error)
-            *error = QStringLiteral("无法连接数据库服务器：%1")
+            *error = ServerText::tr("无法连接数据库服务器：%1")
                          .arg(QString::fromUtf8(PQerrorMessage(connection)).trimmed());
         PQfinish(connection);
         return nullptr;
@@ -249,13 +250,13 @@ void PostgresBackend::describeFailure(PGresult* result, const QString& text, QSt
     if (message.isEmpty())
         message = QString::fromUtf8(PQerrorMessage(m_connection)).trimmed();
     if (message.isEmpty())
-        message = QStringLiteral("数据库没有给出原因的错误");
+        message = ServerText::tr("数据库没有给出原因的错误");
     errors = {message};
     m_lastSqlState =
         result ? QByteArray(PQresultErrorField(result, PG_DIAG_SQLSTATE)) : QByteArray();
     if (result) {
         if (const char* position = PQresultErrorField(result, PG_DIAG_STATEMENT_POSITION))
-            errors << QStringLiteral("位置：第 %1 个字符").arg(std::atoi(position) - skipped);
+            errors << ServerText::tr("位置：第 %1 个字符").arg(std::atoi(position) - skipped);
     }
     if (!text.isEmpty())
         errors << text.trimmed();
@@ -353,7 +354,7 @@ bool PostgresBackend::query(const QString& sql, const QStringList& parameters,
         table = tableOf(result.handle);
         return true;
     case PGRES_EMPTY_QUERY:
-        errors = {QStringLiteral("查询语句为空")};
+        errors = {ServerText::tr("查询语句为空")};
         return false;
     default:
         describeFailure(result.handle, sql, errors, skipped);
@@ -560,7 +561,7 @@ bool PostgresBackend::executeBatch(const QString& text, const BoundStatement* cl
     }
     if (PQtransactionStatus(m_connection) != PQTRANS_INTRANS) {
         // The text committed or undid the transaction itself: the batch was not atomic.
-        errors = {QStringLiteral("批处理中不能包含事务控制语句"), text.trimmed()};
+        errors = {ServerText::tr("批处理中不能包含事务控制语句"), text.trimmed()};
         QStringList ignored;
         runPlain("rollback", ignored);
         return false;
@@ -645,7 +646,7 @@ QString resourceText(const QString& name, QStringList& errors)
     QFile file(QStringLiteral(":/nelvo/server/schema/") + name);
     if (file.open(QIODevice::ReadOnly))
         return QString::fromUtf8(file.readAll());
-    errors = {QStringLiteral("缺少数据库结构脚本 %1").arg(name)};
+    errors = {ServerText::tr("缺少数据库结构脚本 %1").arg(name)};
     return {};
 }
 

@@ -4,6 +4,7 @@
 #include "SqliteClientLimits.h"
 #include "area/RecordRules.h"
 #include "Utf8Text.h"
+#include "ServerText.h"
 
 #include <QFile>
 #include <QUuid>
@@ -265,7 +266,7 @@ std::unique_ptr<SqliteBackend> SqliteBackend::open(const QString& path, Mode mod
         flags |= SQLITE_OPEN_READWRITE | (mode == Mode::Create ? SQLITE_OPEN_CREATE : 0);
     if (sqlite3_open_v2(path.toUtf8().constData(), &db, flags, nullptr) != SQLITE_OK) {
         if (error)
-            *error = QStringLiteral("无法打开数据库文件 %1：%2")
+            *error = ServerText::tr("无法打开数据库文件 %1：%2")
                          .arg(path, QString::fromUtf8(db ? sqlite3_errmsg(db) : "out of memory"));
         sqlite3_close(db);
         return nullptr;
@@ -280,7 +281,7 @@ std::unique_ptr<SqliteBackend> SqliteBackend::open(const QString& path, Mode mod
             : "pragma foreign_keys=on; pragma recursive_triggers=on; pragma journal_mode=wal";
     if (!backend->runPlain(settings, errors)) {
         if (error)
-            *error = QStringLiteral("无法打开数据库文件 %1：%2").arg(path, errors.value(0));
+            *error = ServerText::tr("无法打开数据库文件 %1：%2").arg(path, errors.value(0));
         return nullptr;
     }
     return backend;
@@ -382,7 +383,7 @@ int SqliteBackend::authorize(void* context, int action, const char* first, const
         return SQLITE_OK;
     QString reason;
     if (action == SQLITE_TRANSACTION || action == SQLITE_SAVEPOINT)
-        reason = QStringLiteral("批处理中不能包含事务控制语句");
+        reason = ServerText::tr("批处理中不能包含事务控制语句");
     else if (self->m_clientRules && !trigger) // a trigger's own statements are the schema's
         reason = self->clientRefusal(action, first, second);
     if (reason.isEmpty())
@@ -409,16 +410,16 @@ QString SqliteBackend::clientRefusal(int action, const char* first, const char* 
     case SQLITE_DELETE:
         if (clientWritable(name))
             return {};
-        return QStringLiteral("没有权限修改表 %1").arg(QString::fromUtf8(first));
+        return ServerText::tr("没有权限修改表 %1").arg(QString::fromUtf8(first));
     case SQLITE_PRAGMA:
         if (readingPragma(name, second != nullptr))
             return {};
-        return QStringLiteral("没有权限执行 PRAGMA %1").arg(QString::fromUtf8(first));
+        return ServerText::tr("没有权限执行 PRAGMA %1").arg(QString::fromUtf8(first));
     case SQLITE_ATTACH:
     case SQLITE_DETACH:
-        return QStringLiteral("没有权限附加或分离数据库");
+        return ServerText::tr("没有权限附加或分离数据库");
     default: // create, drop, alter, reindex, analyze: the schema is the administrator's
-        return QStringLiteral("没有权限更改数据库结构");
+        return ServerText::tr("没有权限更改数据库结构");
     }
 }
 

@@ -10,34 +10,34 @@
 bool ShellOptions::parse(const QStringList& arguments, ShellOptions& options, QString& error)
 {
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral("Runs the area module in a stand-in shell."));
+    parser.setApplicationDescription(QStringLiteral(
+        "仓库后台：在“区域档案与对照”窗口中维护仓库的区域，并把存储区域对照到区域。"));
     // Only --help: the options Qt itself takes are not read, the GUI starts after parsing.
     const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
-                                  QStringLiteral("Print these options and exit."));
+                                  QStringLiteral("显示这些选项并退出。"));
     const QCommandLineOption database(
         QStringLiteral("database"),
-        QStringLiteral("SQLite database file, or a postgresql:// connection URI."),
-        QStringLiteral("PATH|URI"));
+        QStringLiteral("要打开的数据库：SQLite 数据库文件，或 postgresql:// 连接地址。"),
+        QStringLiteral("文件|地址"));
     const QCommandLineOption operatorCode(
-        QStringLiteral("operator"),
-        QStringLiteral("Employee code of the operator (default: log in)."), QStringLiteral("CODE"));
+        QStringLiteral("operator"), QStringLiteral("操作员的职员编码（不给出时登录时输入）。"),
+        QStringLiteral("编码"));
     const QCommandLineOption module(QStringLiteral("module"),
-                                    QStringLiteral("Path of the module library."),
-                                    QStringLiteral("PATH"));
+                                    QStringLiteral("区域档案与对照模块库文件的路径。"),
+                                    QStringLiteral("路径"));
     const QCommandLineOption demo(QStringLiteral("demo"),
-                                  QStringLiteral("Recreate the demo data in the database."));
+                                  QStringLiteral("在数据库中重新建立演示数据。"));
     const QCommandLineOption trace(QStringLiteral("sql-trace"),
-                                   QStringLiteral("Append every SQL text sent to FILE."),
-                                   QStringLiteral("FILE"));
+                                   QStringLiteral("把发送的每一段 SQL 文本追加到文件中。"),
+                                   QStringLiteral("文件"));
     const QCommandLineOption open(QStringLiteral("open"),
-                                  QStringLiteral("Open the area module at start."));
+                                  QStringLiteral("启动时打开区域档案与对照窗口。"));
     const QCommandLineOption screenshot(
         QStringLiteral("screenshot"),
-        QStringLiteral("Save a picture of the window to FILE shortly after start, then quit."),
-        QStringLiteral("FILE"));
+        QStringLiteral("启动后不久把窗口的图片保存到文件中，然后退出。"), QStringLiteral("文件"));
     // main() answers --version before Qt starts; listed here so the help shows it.
     const QCommandLineOption version(QStringLiteral("version"),
-                                     QStringLiteral("Print the version and exit."));
+                                     QStringLiteral("显示版本并退出。"));
     parser.addOptions(
         {help, database, operatorCode, module, demo, trace, open, screenshot, version});
     // Parsed before any application object exists, which is where Qt takes the name from.

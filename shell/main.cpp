@@ -77,7 +77,7 @@ int main(int argc, char** argv)
                 QApplication::quit();
                 return;
             }
-            std::fprintf(stderr, "nelvo-shell: cannot write %s\n", qPrintable(options.screenshot));
+            std::fprintf(stderr, "nelvo-shell：无法写入图片 %s\n", qPrintable(options.screenshot));
             QApplication::exit(1);
         });
     }

@@ -22,6 +22,8 @@ std::optional<AreaType> areaTypeFromStoredValue(const QString& value);
 std::optional<AreaType> areaTypeFromIndex(int index);
 
 // The text before the first ASCII blank; empty when there is no blank.
+// The most characters the area dialog takes for a code, typed or committed by an input method.
+constexpr int AreaCodeMaxLength = 10;
 // The longest area name tbQyda keeps (f_qymc); the area dialog takes no more.
 constexpr int AreaNameMaxLength = 60;
 

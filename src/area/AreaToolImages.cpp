@@ -1,6 +1,9 @@
 #include "area/AreaToolImages.h"
 
+#include <QCoreApplication>
 #include <QFile>
+#include <QHash>
+#include <QPointer>
 
 // The pictures live in a resource of a static library: register it explicitly, since the
 // linker drops its unreferenced initialiser.
@@ -13,15 +16,41 @@ static void registerToolImages()
     Q_UNUSED(registered);
 }
 
+namespace {
+
+// The icons, made once and shared by every window while the application lives. Icons of a
+// window's own would each put new copies of their pictures into Qt's pixmap cache, under
+// keys no later window asks for again, at every window opened.
+class SharedToolImages : public QObject {
+public:
+    using QObject::QObject;
+
+    static QHash<int, QIcon>& images()
+    {
+        static QPointer<SharedToolImages> shared;
+        if (!shared)
+            shared = new SharedToolImages(QCoreApplication::instance());
+        return shared->m_images;
+    }
+
+private:
+    QHash<int, QIcon> m_images;
+};
+
+} // namespace
+
 namespace AreaToolImages {
 
 QIcon image(int index)
 {
+    QHash<int, QIcon>& images = SharedToolImages::images();
+    if (const auto found = images.constFind(index); found != images.constEnd())
+        return found.value();
     registerToolImages();
     const QString path = QStringLiteral(":/area/tools/%1.png").arg(index, 2, 10, QLatin1Char('0'));
-    if (!QFile::exists(path))
-        return QIcon();
-    return QIcon(path);
+    const QIcon icon = QFile::exists(path) ? QIcon(path) : QIcon();
+    images.insert(index, icon);
+    return icon;
 }
 
 } // namespace AreaToolImages

@@ -1,5 +1,6 @@
 #include "area/TFlatEdit.h"
 
+#include <QInputMethodEvent>
 #include <QValidator>
 #include <algorithm>
 
@@ -47,6 +48,22 @@ void TFlatEdit::setStoredText(const QString& text)
 {
     m_textBeforeEdit = text;
     setText(text);
+}
+
+void TFlatEdit::inputMethodEvent(QInputMethodEvent* event)
+{
+    const QString commit = event->commitString();
+    if (m_committedTextLimit > 0 && !commit.isEmpty()) {
+        // The commit replaces the selection and the event's own replacement range.
+        const qsizetype kept = text().size() - selectedText().size() - event->replacementLength();
+        qsizetype room = std::clamp<qsizetype>(m_committedTextLimit - kept, 0, commit.size());
+        if (room > 0 && room < commit.size() && commit[room - 1].isHighSurrogate())
+            --room; // never half a character
+        if (room < commit.size())
+            event->setCommitString(commit.left(room), event->replacementStart(),
+                                   event->replacementLength());
+    }
+    QLineEdit::inputMethodEvent(event);
 }
 
 void TFlatEdit::setFaceColor(const QColor& color)

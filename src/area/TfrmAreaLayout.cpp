@@ -1,7 +1,8 @@
 // The area window's controls and their design values.
+#include "area/AccessibleTreeWidget.h"
 #include "area/AreaToolImages.h"
 #include "area/CutTextToolTipDelegate.h"
-#include "area/FixedItemHeightDelegate.h"
+#include "area/ReadableRowHeightDelegate.h"
 #include "area/TfrmArea.h"
 #include "platform/Fonts.h"
 #include "shared/TFlatButton.h"
@@ -47,7 +48,7 @@ StorageAreaList* createList(const QString& name, const QString& accessibleName,
     list->setObjectName(name);
     list->setAccessibleName(accessibleName);
     list->setFrameShape(QFrame::NoFrame);
-    list->setItemDelegate(new FixedItemHeightDelegate(ListItemHeight, list));
+    list->setItemDelegate(new ReadableRowHeightDelegate(ListItemHeight, list));
     setListBackground(list);
     return list;
 }
@@ -116,7 +117,7 @@ void TfrmArea::buildLayout()
     PanelLC = createColumn(QStringLiteral("PanelLC"), FlatSplitter1);
     PanelLT =
         createHeader(QStringLiteral("PanelLT"), QStringLiteral("区域编码与名称"), 16, PanelLC);
-    TN = new QTreeWidget(PanelLC);
+    TN = new AccessibleTreeWidget(PanelLC);
     TN->setObjectName(QStringLiteral("TN"));
     TN->setAccessibleName(PanelLT->text());
     TN->setHeaderHidden(true);

@@ -100,6 +100,7 @@ void TfrmQyda::buildLayout()
     edtbm->setAccessibleName(QStringLiteral("区域编码"));
     edtbm->setGeometry(84, 43, 159, 18);
     edtbm->setForceUpperCase(true);
+    edtbm->setCommittedTextLimit(AreaCodeMaxLength);
     edtbm->installEventFilter(this);
 
     edtmc = new TFlatEdit(PanelCC);
@@ -186,7 +187,7 @@ bool TfrmQyda::edtbmKeyDown(QKeyEvent* event)
 
 bool TfrmQyda::edtbmKeyPress(QKeyEvent* event)
 {
-    return isCharacterKey(event) && edtbm->text().size() >= 10;
+    return isCharacterKey(event) && edtbm->text().size() >= AreaCodeMaxLength;
 }
 
 bool TfrmQyda::edtmcKeyDown(QKeyEvent* event)

@@ -131,6 +131,8 @@ private slots:
     void carryForwardMovesOnlyForward_data();
     void carryForwardMovesOnlyForward();
     void programWritesExportToStandardOutput();
+    void programSpeaksTheLocalesLanguage_data();
+    void programSpeaksTheLocalesLanguage();
     void importChecksHoldUntilCommit();
     void exportNeverOverwritesTheDatabase_data();
     void exportNeverOverwritesTheDatabase();
@@ -714,6 +716,51 @@ void AdminToolTest::programWritesExportToStandardOutput()
     const QByteArray err = program.readAllStandardError();
     QVERIFY2(err.contains("the file name is empty") && !err.contains("QFSFileEngine"),
              err.constData());
+}
+
+void AdminToolTest::programSpeaksTheLocalesLanguage_data()
+{
+    QTest::addColumn<QString>("language"); // LANG
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("line");
+    const QStringList unknown{"frobnicate"};
+    const QStringList restore{"restore", "999", "--dry-run"};
+    QTest::newRow("C: the tool's text")
+        << "C" << unknown << "nelvo-admin: unknown command frobnicate";
+    QTest::newRow("zh_CN: the tool's text")
+        << "zh_CN.UTF-8" << unknown << "nelvo-admin：未知命令 frobnicate";
+    QTest::newRow("en_GB: the server's text after the tool's")
+        << "en_GB.UTF-8" << restore
+        << "nelvo-admin: cannot restore batch 999: the trail has no batch 999";
+    QTest::newRow("zh_CN: the server's text after the tool's")
+        << "zh_CN.UTF-8" << restore << "nelvo-admin：无法恢复批次 999：操作记录中没有批次 999";
+}
+
+void AdminToolTest::programSpeaksTheLocalesLanguage()
+{
+    QFETCH(QString, language);
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, line);
+    QProcess program;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"LANGUAGE", "LC_ALL", "LC_MESSAGES"})
+        environment.remove(name);
+    environment.insert("LANG", language);
+    program.setProcessEnvironment(environment);
+    program.start(qEnvironmentVariable("NELVO_TEST_BINARY_DIR") + "/bin/nelvo-admin",
+                  QStringList{"--database", database()} + arguments);
+    QVERIFY(program.waitForFinished(30000));
+    const QString output =
+        QString::fromUtf8(program.readAllStandardOutput() + program.readAllStandardError());
+    QVERIFY2(output.split('\n').contains(line), qPrintable(output));
+    if (!language.startsWith("zh")) {
+        // Not one Chinese character or full-width mark anywhere, the usage text included.
+        for (const QChar c : output)
+            QVERIFY2(c.script() != QChar::Script_Han &&
+                         (c.unicode() < 0x3000 || c.unicode() > 0x303f) &&
+                         (c.unicode() < 0xff00 || c.unicode() > 0xffef),
+                     qPrintable(output));
+    }
 }
 
 void AdminToolTest::importChecksHoldUntilCommit()

@@ -93,8 +93,13 @@ private slots:
     void selectedNodeCannotBeDeselected();
     void tabAndSpaceReachTransferButtons();
     void toolbarCaptionsWholeAndReadable();
+    void windowsShareTheirToolbarPictures();
     void cutNodeTextShowsAsToolTip();
     void layoutNamesAndSizes();
+    void screenReaderIsToldTheSelectedRowOfTheTree_data();
+    void screenReaderIsToldTheSelectedRowOfTheTree();
+    void storageAreaRowsFitTheirFont_data();
+    void storageAreaRowsFitTheirFont();
     void serverCallsShowBusyCursor();
     void errorInHandlerIsShownAndWindowGoesOn();
 };
@@ -481,6 +486,27 @@ void TfrmAreaTest::tabAndSpaceReachTransferButtons()
     QVERIFY(AreaWindowFixture::lines(window->listDZ).contains(QStringLiteral("S03 三号存储")));
 }
 
+void TfrmAreaTest::windowsShareTheirToolbarPictures()
+{
+    // The same icons in every window: icons of a window's own would leave new copies of
+    // their pictures in Qt's pixmap cache at each window opened and closed.
+    const auto iconKeys = [] {
+        AreaWindowFixture fixture;
+        QString error;
+        TfrmArea* window = fixture.create(QString(), error) ? fixture.openWindow() : nullptr;
+        QList<qint64> keys;
+        if (!window)
+            return keys;
+        for (QToolButton* button : {window->TbnAdd, window->Tbnupdate, window->TbnDelete,
+                                    window->TbnLocate, window->btnhand, window->TbnExit})
+            keys << button->icon().cacheKey();
+        return keys;
+    };
+    const QList<qint64> first = iconKeys();
+    QCOMPARE(first.size(), 6);
+    QCOMPARE(iconKeys(), first);
+}
+
 void TfrmAreaTest::toolbarCaptionsWholeAndReadable()
 {
     AreaWindowFixture fixture;
@@ -581,6 +607,97 @@ void TfrmAreaTest::layoutNamesAndSizes()
     QCOMPARE(window->PanelLC->width(), 225);
     QCOMPARE(window->PanelL->width(), 241);
     QCOMPARE(window->PanelC->width(), 31);
+}
+
+void TfrmAreaTest::screenReaderIsToldTheSelectedRowOfTheTree_data()
+{
+    // The tree as shown: PICK, A01, A02, PUT, B01, MPICK, C01.
+    QTest::addColumn<QString>("node");
+    QTest::addColumn<int>("row");
+    QTest::newRow("first child of the first branch") << "A01 一号拣货区" << 1;
+    QTest::newRow("second child: its row under its parent is 1") << "A02 二号拣货区" << 2;
+    QTest::newRow("child of a later branch") << "B01 补货区" << 4;
+    QTest::newRow("branch") << Put << 3;
+}
+
+void TfrmAreaTest::screenReaderIsToldTheSelectedRowOfTheTree()
+{
+    QFETCH(QString, node);
+    QFETCH(int, row);
+    AreaWindowFixture fixture;
+    QString error;
+    QVERIFY2(fixture.create(QString(), error), qPrintable(error));
+    TfrmArea* window = fixture.openWindow();
+    QVERIFY(window);
+    QAccessibleInterface* tree = QAccessible::queryAccessibleInterface(window->TN);
+    QVERIFY(tree && tree->tableInterface());
+    QAccessibleTableInterface* table = tree->tableInterface();
+    QCOMPARE(tree->role(), QAccessible::Tree);
+    QCOMPARE(table->rowCount(), 7);
+
+    QVERIFY(AreaWindowFixture::selectNode(window, node));
+    QCOMPARE(table->selectedRows(), QList<int>{row});
+    QCOMPARE(table->selectedRowCount(), 1);
+    for (int other = 0; other < table->rowCount(); ++other)
+        QCOMPARE(table->isRowSelected(other), other == row);
+    QAccessibleInterface* cell = table->cellAt(row, 0);
+    QVERIFY(cell);
+    QCOMPARE(cell->text(QAccessible::Name), node);
+    QVERIFY(cell->state().selected);
+    QCOMPARE(cell->tableCellInterface()->rowIndex(), row);
+    // The view's own events count the header's cell first.
+    QCOMPARE(tree->indexOfChild(cell), row + 1);
+    QCOMPARE(tree->child(row + 1), cell);
+    const QList<QAccessibleInterface*> selected = table->selectedCells();
+    QCOMPARE(selected, QList<QAccessibleInterface*>{cell});
+
+    // A reader choosing a row selects that node in the window.
+    const int chosen = row == 1 ? 6 : 1;
+    QVERIFY(table->selectRow(chosen));
+    QCOMPARE(window->TN->currentItem()->text(0), table->cellAt(chosen, 0)->text(QAccessible::Name));
+    QCOMPARE(table->selectedRows(), QList<int>{chosen});
+}
+
+void TfrmAreaTest::storageAreaRowsFitTheirFont_data()
+{
+    QTest::addColumn<int>("pixelSize"); // 0: the window's own font
+    QTest::addColumn<bool>("designHeight");
+    QTest::newRow("window font: its line height") << 0 << false;
+    QTest::newRow("small font: the design's 12 pixels") << 8 << true;
+}
+
+void TfrmAreaTest::storageAreaRowsFitTheirFont()
+{
+    QFETCH(int, pixelSize);
+    QFETCH(bool, designHeight);
+    AreaWindowFixture fixture;
+    QString error;
+    QVERIFY2(fixture.create(QString(), error), qPrintable(error));
+    TfrmArea* window = fixture.openWindow();
+    QVERIFY(window);
+    QVERIFY(AreaWindowFixture::selectNode(window, QStringLiteral("A01 一号拣货区")));
+    window->btnAllToLeft->click();
+    for (StorageAreaList* list : {window->listDZ, window->listccqyda}) {
+        if (pixelSize > 0) {
+            QFont font = list->font();
+            font.setPixelSize(pixelSize);
+            list->setFont(font);
+            list->doItemsLayout();
+        }
+        QVERIFY(list->count() > 1);
+        const int lineHeight = list->fontMetrics().height();
+        for (int row : {0, list->count() - 1}) {
+            const QRect rect = list->visualRect(list->model()->index(row, 0));
+            QVERIFY2(rect.height() >= lineHeight,
+                     qPrintable(QStringLiteral("%1: row %2 is %3 pixels, the font needs %4")
+                                    .arg(list->objectName())
+                                    .arg(row)
+                                    .arg(rect.height())
+                                    .arg(lineHeight)));
+            if (designHeight)
+                QCOMPARE(rect.height(), 12);
+        }
+    }
 }
 
 void TfrmAreaTest::serverCallsShowBusyCursor()

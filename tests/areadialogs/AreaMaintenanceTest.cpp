@@ -54,6 +54,8 @@ private slots:
     void modifyAndDeleteNeedAnAreaNode_data();
     void modifyAndDeleteNeedAnAreaNode();
     void codeEditStopsCharactersAtTen();
+    void codeEditCutsInputMethodTextAtTen_data();
+    void codeEditCutsInputMethodTextAtTen();
     void enterKeysMoveFocusAndConfirm();
     void deleteNotConfirmedAsksBeforeUsageCheck();
     void deleteInUseKeepsAreaUntilMappingsRemoved();
@@ -546,6 +548,48 @@ void AreaMaintenanceTest::codeEditStopsCharactersAtTen()
         QCOMPARE(d.edtbm->text(), QStringLiteral("ABCDEFGH"));
         QTest::keyClicks(d.edtbm, QStringLiteral("xyz"));
         QCOMPARE(d.edtbm->text(), QStringLiteral("ABCDEFGHXY"));
+    }));
+    m_window->TbnAddClick();
+    QCOMPARE(script.pending(), 0);
+}
+
+void AreaMaintenanceTest::codeEditCutsInputMethodTextAtTen_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("selectAll");
+    QTest::addColumn<QString>("committed");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("long commit into an empty edit")
+        << QString() << false << QStringLiteral("abcdefghijkl") << QStringLiteral("ABCDEFGHIJ");
+    QTest::newRow("commit filling the rest")
+        << QStringLiteral("abcdefgh") << false << QStringLiteral("拣货区域")
+        << QStringLiteral("ABCDEFGH拣货");
+    QTest::newRow("commit into a full edit") << QStringLiteral("abcdefghij") << false
+                                             << QStringLiteral("x") << QStringLiteral("ABCDEFGHIJ");
+    QTest::newRow("commit replacing the selection")
+        << QStringLiteral("abcdefghij") << true << QStringLiteral("xy") << QStringLiteral("XY");
+    QTest::newRow("half a surrogate pair is not kept")
+        << QStringLiteral("abcdefghi") << false << QStringLiteral("\U0001F600")
+        << QStringLiteral("ABCDEFGHI");
+}
+
+void AreaMaintenanceTest::codeEditCutsInputMethodTextAtTen()
+{
+    QFETCH(QString, typed);
+    QFETCH(bool, selectAll);
+    QFETCH(QString, committed);
+    QFETCH(QString, expected);
+    testsupport::ModalScript script;
+    script.queue(drive([&](QDialog& dialog) {
+        TfrmQyda& d = areaDialog(dialog);
+        d.edtbm->clear();
+        QTest::keyClicks(d.edtbm, typed);
+        if (selectAll)
+            d.edtbm->selectAll();
+        QInputMethodEvent event;
+        event.setCommitString(committed);
+        QApplication::sendEvent(d.edtbm, &event);
+        QCOMPARE(d.edtbm->text(), expected);
     }));
     m_window->TbnAddClick();
     QCOMPARE(script.pending(), 0);

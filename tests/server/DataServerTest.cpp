@@ -45,6 +45,7 @@ private slots:
     void batchMayNotEndItsTransaction();
     void uniqueConstraints_data();
     void uniqueConstraints();
+    void mappingUnderAnotherStoredKindIsExplained();
     void serverDatesFollowTheClock();
     void yearMonthIsTheOpenPeriod();
     void carryForwardOpensTheCurrentMonth();
@@ -324,6 +325,21 @@ void DataServerTest::uniqueConstraints()
     Variant payload;
     QCOMPARE(ServerCall::executeBatch(m_server, statement, &payload), accepted);
     QCOMPARE(count("tbQyda") + count("tbqydz"), accepted ? 5 : 4);
+}
+
+void DataServerTest::mappingUnderAnotherStoredKindIsExplained()
+{
+    // The tree shows a03 of stored kind "pick" under PICK; its key names no area of kind PICK.
+    batch("insert into tbQyda (f_qybm, f_qymc, f_qylx) values ('a03', '小写', 'pick');"
+          "insert into tbCCQyda (f_ccqybm, f_ccqymc) values ('S01', '一');");
+    Variant payload;
+    QVERIFY(!ServerCall::executeBatch(
+        m_server, "insert into tbqydz (f_qylx, f_qybm, f_ccqybm) values ('PICK', 'a03', 'S01');",
+        &payload));
+    QCOMPARE(payload.elements().value(0).toText(),
+             QStringLiteral("区域 a03 存储的类型 pick 与所在分支 拣货区域(PICK) 的类型不同，"
+                            "不能对照到这里"));
+    QCOMPARE(count("tbqydz"), 0);
 }
 
 void DataServerTest::serverDatesFollowTheClock()

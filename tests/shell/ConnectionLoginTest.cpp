@@ -16,6 +16,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -50,6 +51,8 @@ private slots:
     void failureMessagesNeverShowThePassword();
     void demoMakesTheFileItNames();
     void screenshotToAnUnwritablePathFails();
+    void helpSpeaksChineseWhateverTheLocale_data();
+    void helpSpeaksChineseWhateverTheLocale();
 
 private:
     // A SQLite demo database in the test folder.
@@ -678,6 +681,41 @@ void ConnectionLoginTest::screenshotToAnUnwritablePathFails()
     QCOMPARE(shell.exitStatus(), QProcess::NormalExit);
     QVERIFY(shell.exitCode() != 0);
     QVERIFY2(shell.readAllStandardError().contains("shot.png"), "the failure names the file");
+}
+
+void ConnectionLoginTest::helpSpeaksChineseWhateverTheLocale_data()
+{
+    QTest::addColumn<QString>("language"); // LANG
+    QTest::newRow("C") << "C";
+    QTest::newRow("en_US") << "en_US.UTF-8";
+    QTest::newRow("zh_CN") << "zh_CN.UTF-8";
+}
+
+void ConnectionLoginTest::helpSpeaksChineseWhateverTheLocale()
+{
+    QFETCH(QString, language);
+    QProcess shell;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"LANGUAGE", "LC_ALL", "LC_MESSAGES"})
+        environment.remove(name);
+    environment.insert("LANG", language);
+    shell.setProcessEnvironment(environment);
+    shell.start(qEnvironmentVariable("NELVO_TEST_BINARY_DIR") + "/bin/nelvo-shell", {"--help"});
+    QVERIFY2(shell.waitForFinished(60000), "nelvo-shell did not end");
+    QCOMPARE(shell.exitCode(), 0);
+    const QStringList lines =
+        QString::fromUtf8(shell.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+    QVERIFY2(lines.size() > 10, qPrintable(lines.join('\n')));
+    // Option names, value names and the names of things stay as they are; nothing else is
+    // English. The first line names the program by its path.
+    static const QRegularExpression names(QStringLiteral("--?[a-z-]+|postgresql://|SQLite|SQL|Qt"));
+    static const QRegularExpression word(QStringLiteral("[A-Za-z]{2,}"));
+    for (const QString& line : lines.mid(1)) {
+        QString rest = line;
+        rest.remove(names);
+        QVERIFY2(!rest.contains(word), qPrintable(line));
+    }
+    QVERIFY2(lines.first().startsWith(QStringLiteral("用法：")), qPrintable(lines.first()));
 }
 
 QTEST_MAIN(ConnectionLoginTest)
