@@ -16,7 +16,7 @@ public:
         if (withTrail) {
             // The data server's statement that records a batch's text.
             QString error;
-            const auto backend = server::PostgresBackend::connect(uri, {}, false, &error);
+            const auto backend = server::PostgresBackend::connect(uri, {}, {}, &error);
             if (!backend)
                 throw FloorError(error);
             m_batchTextStatement = backend->batchTextStatement().toUtf8();
