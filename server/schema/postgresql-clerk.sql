@@ -67,4 +67,3 @@ alter table :schema.tbLoginEmployee owner to :owner;
 alter function :schema.nelvo_trail_batch() owner to :owner;
 alter function :schema.nelvo_batch_text(text) owner to :owner;
 alter function :schema.nelvo_trail_statement() owner to :owner;
-alter function :schema.nelvo_trail_key(jsonb, text) owner to :owner;
