@@ -150,10 +150,9 @@ bool PostgresBackend::beginTransaction(QStringList& errors)
     // The operator the trail records for the owner's sessions, set inside the transaction:
     // a pooler may give each transaction another server session. The trail takes it only
     // from the owner; a clerk's changes are recorded as the employee of its login.
-    const QByteArray begin =
-        (QStringLiteral("begin; select set_config('nelvo.operator', %1, true)")
-             .arg(sqlLiteral(m_operator)))
-            .toUtf8();
+    const QByteArray begin = (QStringLiteral("begin; select set_config('nelvo.operator', %1, true)")
+                                  .arg(sqlLiteral(m_operator)))
+                                 .toUtf8();
     return runPlain(begin.constData(), errors);
 }
 
@@ -334,7 +333,8 @@ bool PostgresBackend::initialize(const QString& clerkRole, QStringList& errors)
         return false;
     }
     const QString database = fact[0].toText();
-    m_clerkRole = clerkRole.isEmpty() ? roleForDatabase(DefaultClerkRolePrefix, database) : clerkRole;
+    m_clerkRole =
+        clerkRole.isEmpty() ? roleForDatabase(DefaultClerkRolePrefix, database) : clerkRole;
     // The objects' owner: the one named, else whoever runs init; a superuser gives them to
     // the database's owner, or, when that is a superuser too, to a role init makes for it.
     QString owner = m_owner;
@@ -351,8 +351,8 @@ bool PostgresBackend::initialize(const QString& clerkRole, QStringList& errors)
     static const QRegularExpression plainName(QStringLiteral("^[a-z_][a-z0-9_]{0,62}$"));
     for (const QString& role : {m_clerkRole, owner}) {
         if (!plainName.match(role).hasMatch()) {
-            errors = {QStringLiteral("角色名 %1 不可用：只能由小写字母、数字和下划线组成")
-                          .arg(role)};
+            errors = {
+                QStringLiteral("角色名 %1 不可用：只能由小写字母、数字和下划线组成").arg(role)};
             return false;
         }
     }

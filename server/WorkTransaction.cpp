@@ -30,10 +30,10 @@ bool WorkTransaction::begin(const QStringList& lockedTables, QString* error)
     const bool immediate = !postgres && !lockedTables.isEmpty();
     QStringList errors;
     // The backend's own begin sets what a transaction of the trail needs (the operator).
-    const bool begun = postgres ? m_backend.begin(errors)
-                                : run(immediate ? QStringLiteral("begin immediate")
-                                                : QStringLiteral("begin"),
-                                      {}, ignored, error);
+    const bool begun =
+        postgres ? m_backend.begin(errors)
+                 : run(immediate ? QStringLiteral("begin immediate") : QStringLiteral("begin"), {},
+                       ignored, error);
     if (postgres && !begun && error)
         *error = errors.join(QLatin1Char('\n'));
     if (!begun)
