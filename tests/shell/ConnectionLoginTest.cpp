@@ -572,6 +572,15 @@ void ConnectionLoginTest::clerksLoginIsItsPairedEmployee()
     QCOMPARE(modals.seenObjectNames(), QStringList());
     QCOMPARE(startup.operatorCode, "0002");
     QCOMPARE(startup.session->operatorCode(), "0002");
+
+    // Nor can the clerk switch to another operator in the window.
+    ShellWindow window(startup.session.get(), nullptr, startup.operatorCode);
+    MessageBoxRecorder boxes;
+    QVERIFY(!window.switchOperator());
+    QCOMPARE(modals.seenObjectNames(), QStringList());
+    QCOMPARE(boxes.count(), 1);
+    QVERIFY2(boxes.last().text.contains("0002"), qPrintable(boxes.last().text));
+    QCOMPARE(window.server()->operatorCode(), "0002");
 }
 
 void ConnectionLoginTest::startupOffersTheDialogWhenTheDatabaseCannotBeOpened_data()
