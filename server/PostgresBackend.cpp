@@ -688,7 +688,8 @@ bool PostgresBackend::initialize(const QString& clerkRole, QStringList& errors)
         return false;
     }
     const QString database = fact[0].toText();
-    m_clerkRole = clerkRole.isEmpty() ? roleForDatabase(DefaultClerkRolePrefix, database) : clerkRole;
+    m_clerkRole =
+        clerkRole.isEmpty() ? roleForDatabase(DefaultClerkRolePrefix, database) : clerkRole;
     // The objects' owner: the one named, else whoever runs init; a superuser gives them to
     // the database's owner, or, when that is a superuser too, to a role init makes for it.
     QString owner = m_owner;
@@ -705,8 +706,8 @@ bool PostgresBackend::initialize(const QString& clerkRole, QStringList& errors)
     static const QRegularExpression plainName(QStringLiteral("^[a-z_][a-z0-9_]{0,62}$"));
     for (const QString& role : {m_clerkRole, owner}) {
         if (!plainName.match(role).hasMatch()) {
-            errors = {QStringLiteral("角色名 %1 不可用：只能由小写字母、数字和下划线组成")
-                          .arg(role)};
+            errors = {
+                QStringLiteral("角色名 %1 不可用：只能由小写字母、数字和下划线组成").arg(role)};
             return false;
         }
     }

@@ -193,6 +193,16 @@ bool ShellWindow::connectDatabase()
     QString code = m_operatorCode;
     QString name;
     QString error;
+    // A clerk's PostgreSQL login is the employee the administrator paired it with.
+    QString paired;
+    if (OperatorLookup::pairedEmployee(*session.get(), paired, error) ==
+            OperatorLookup::Outcome::Found &&
+        paired != code) {
+        code = paired;
+        session = openSession(this, target, code, m_sqlTraceFile, error);
+        if (!session)
+            return false;
+    }
     if (OperatorLookup::employeeName(*session.get(), code, name, error) !=
         OperatorLookup::Outcome::Found) {
         // Operators belong to a database: someone known there logs in.
@@ -218,6 +228,18 @@ bool ShellWindow::connectDatabase()
 
 bool ShellWindow::switchOperator()
 {
+    QString paired;
+    QString error;
+    if (!m_server->mayCarryForward() &&
+        OperatorLookup::pairedEmployee(*m_server.get(), paired, error) ==
+            OperatorLookup::Outcome::Found) {
+        platform::showMessageBox(
+            platform::windowHandle(this),
+            QStringLiteral("这个登录由管理员配对为职员 %1，操作员不能切换。").arg(paired),
+            QStringLiteral("切换操作员"), platform::MessageBoxButtons::Ok,
+            platform::MessageBoxIcon::Information);
+        return false;
+    }
     LoginDialog login(m_server.get(), QString(), this,
                       ShellOptions::isDemoDatabase(m_target.database));
     if (platform::execModal(login) != QDialog::Accepted)
@@ -227,7 +249,6 @@ bool ShellWindow::switchOperator()
         showStatus();
         return true;
     }
-    QString error;
     DatabaseTarget target = m_target;
     auto session = openSession(this, target, login.operatorCode(), m_sqlTraceFile, error);
     if (!session) {

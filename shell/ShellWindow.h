@@ -41,7 +41,8 @@ public:
     // their session. False, nothing changed, when cancelled.
     bool connectDatabase();
     // The login dialog; the operator it accepts is the operator of the panels opened
-    // next. False, nothing changed, when cancelled or the session cannot be opened.
+    // next. False, nothing changed, when cancelled or the session cannot be opened, and on
+    // a clerk's PostgreSQL login paired with an employee (which is always its operator).
     bool switchOperator();
 
     // Opens the module in a new tab (one GetNelvoForm call) and answers its panel.

@@ -301,8 +301,11 @@ QStringList LoadDatabase::brokenInvariants(const QList<ClerkResult>& results,
                               .arg(batch.rows.size())
                               .arg(insertCount(batch.text));
         }
+        // On PostgreSQL a batch exists only for changed rows: an update or delete that found
+        // its row gone (another clerk was faster) leaves none.
+        const bool onlyChangesRecorded = m_backend == QLatin1String(ScratchDatabase::Postgres);
         for (auto it = unmatched.cbegin(); it != unmatched.cend(); ++it) {
-            if (it.value() <= 0)
+            if (it.value() <= 0 || (onlyChangesRecorded && !isInsertBatch(it.key())))
                 continue;
             tally.lost += it.value();
             broken << QStringLiteral("operator %1: %2 committed batch(es) not in the trail: %3")

@@ -1,4 +1,5 @@
 #include "AdminTool.h"
+#include "../support/ScratchPostgres.h"
 #include "AuditLog.h"
 #include "Console.h"
 #include "ServerFixture.h"
@@ -140,6 +141,7 @@ private slots:
     void reportsAreCapped();
     void passwordsAreNeverShown_data();
     void passwordsAreNeverShown();
+    void loginPairsALoginWithAnEmployee();
 
 private:
     QString database() const { return m_fixture->database(); }
@@ -933,6 +935,34 @@ void AdminToolTest::passwordsAreNeverShown()
     QCOMPARE(run.status, 2);
     QVERIFY2(run.err.contains("cannot open " + shown + ":"), qPrintable(run.err));
     QVERIFY2(!run.err.contains("S3c"), qPrintable(run.err));
+}
+
+void AdminToolTest::loginPairsALoginWithAnEmployee()
+{
+    QFETCH_GLOBAL(QString, backend);
+    if (backend == QLatin1String(ServerFixture::Sqlite)) {
+        const Run run = runOnDatabase({"login", "list"});
+        QCOMPARE(run.status, 2);
+        QVERIFY2(run.err.contains("SQLite database has no logins"), qPrintable(run.err));
+        return;
+    }
+    const QString login = ScratchPostgres::uniqueName("clerk_").toLower();
+    QString error;
+    QVERIFY2(ScratchPostgres::run("create role " + login + " login", error), qPrintable(error));
+    const auto dropLogin = qScopeGuard([&login] {
+        QString ignored;
+        ScratchPostgres::run("drop role if exists " + login, ignored);
+    });
+    QCOMPARE(runOnDatabase({"login", "add", login, "9009"}).status, 1); // no such employee
+    QCOMPARE(runOnDatabase({"login", "add", "no_such_login", "9001"}).status, 1);
+    QCOMPARE(runOnDatabase({"login", "add", login, "9001"}).status, 0);
+    Run run = runOnDatabase({"login", "list"});
+    QCOMPARE(run.status, 0);
+    QCOMPARE(run.out, login + " 9001 管理员\n");
+    QCOMPARE(runOnDatabase({"login", "remove", login}).status, 0);
+    QCOMPARE(runOnDatabase({"login", "remove", login}).status, 1);
+    QCOMPARE(runOnDatabase({"login", "list"}).out, QString());
+    QCOMPARE(runOnDatabase({"login", "add", login}).status, 2); // a word missing
 }
 
 QTEST_GUILESS_MAIN(AdminToolTest)

@@ -88,7 +88,53 @@ private slots:
     void unmapAllIsRestoredOnceAndNeverOverAnotherClerk();
     void restoreNeverWritesOverALaterChange_data();
     void restoreNeverWritesOverALaterChange();
+    void statementThatMovesKeysIsRestoredExactly_data() { addBackendRows(); }
+    void statementThatMovesKeysIsRestoredExactly();
 };
+
+void RestoreTest::statementThatMovesKeysIsRestoredExactly()
+{
+    QFETCH(QString, backend);
+    if (const QString reason = ScratchDatabase::unavailableReason(backend); !reason.isEmpty())
+        QSKIP(qPrintable(reason));
+    ClerkConnection connection;
+    QString error;
+    QVERIFY2(connection.create(backend,
+                               "insert into tbQyda (f_qybm, f_qymc, f_qylx) values "
+                               "('K1', '一', 'PICK'), ('K2', '二', 'PICK'), ('K5', '五', 'PUT');"
+                               "insert into tbKjqj (f_dqny) values ('202611');",
+                               QStringLiteral("0002"), error),
+             qPrintable(error));
+    server::DataServer& owner = connection.owner();
+    // The rows of the areas and the period, from the whole dump.
+    const auto recorded = [&connection] {
+        QStringList kept;
+        for (const QString& section : connection.dump().split("\n== "))
+            if (section.startsWith("tbqyda\n", Qt::CaseInsensitive) ||
+                section.startsWith("tbkjqj\n", Qt::CaseInsensitive))
+                kept << section;
+        return kept;
+    };
+    const QStringList before = recorded();
+    QCOMPARE(before.size(), 2);
+    // One statement gives two areas new keys (one of them the old key of the other) and
+    // renames a third; another moves the period, the key of its only row.
+    QVERIFY2(owner.executeScript("update tbQyda set f_qybm = case f_qybm when 'K2' then 'K3' "
+                                 "when 'K1' then 'K0' else f_qybm end, f_qymc = f_qymc || 'x';"
+                                 "update tbKjqj set f_dqny = '202612';",
+                                 &error, "keys moved"),
+             qPrintable(error));
+    QList<server::TrailBatch> batches;
+    server::TrailFilter newest;
+    newest.limit = 1;
+    QVERIFY2(owner.trail(newest, batches, &error), qPrintable(error));
+    QCOMPARE(batches.size(), 1);
+    QCOMPARE(batches[0].rows.size(), 4);
+    server::RestoreOutcome outcome;
+    QVERIFY2(owner.restoreBatch(batches[0].id, false, false, outcome, &error), qPrintable(error));
+    QCOMPARE(outcome.conflicts, QStringList());
+    QCOMPARE(recorded(), before);
+}
 
 void RestoreTest::unmapAllIsRestoredOnceAndNeverOverAnotherClerk()
 {

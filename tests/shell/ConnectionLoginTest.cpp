@@ -5,6 +5,7 @@
 #include "ShellStartup.h"
 #include "ShellWindow.h"
 #include "server/DemoData.h"
+#include "server/PostgresBackend.h"
 #include "support/MessageBoxRecorder.h"
 #include "support/ModalScript.h"
 #include "support/ScratchPostgres.h"
@@ -46,6 +47,7 @@ private slots:
     void failedConnectionKeepsTheCurrentOne();
     void unknownCauseIsSaidOnce();
     void rememberedChoiceIsUsedAtTheNextStart();
+    void clerksLoginIsItsPairedEmployee();
     void startupOffersTheDialogWhenTheDatabaseCannotBeOpened_data();
     void startupOffersTheDialogWhenTheDatabaseCannotBeOpened();
     void failureMessagesNeverShowThePassword();
@@ -570,6 +572,58 @@ void ConnectionLoginTest::rememberedChoiceIsUsedAtTheNextStart()
     QCOMPARE(startup.operatorCode, "0003");
     QCOMPARE(startup.session->operatorCode(), "0003");
     QCOMPARE(ConnectionSettings::rememberedDatabase(), second);
+}
+
+void ConnectionLoginTest::clerksLoginIsItsPairedEmployee()
+{
+    const QString database = demoPostgresDatabase();
+    if (database.isEmpty())
+        QSKIP("no PostgreSQL server (run under tools/with-postgres.sh)");
+    const QString login = ScratchPostgres::uniqueName("clerk_").toLower();
+    QString error;
+    QVERIFY2(ScratchPostgres::run(
+                 QStringLiteral("create role %1 login in role %2%3")
+                     .arg(login, server::PostgresBackend::DefaultClerkRolePrefix, database),
+                 error),
+             qPrintable(error));
+    m_postgresRoles << login;
+    ShellOptions options;
+    QVERIFY(
+        ShellOptions::parse({"nelvo-shell", "--database", uriOf(database, login)}, options, error));
+
+    // Without a pair: told so, and the shell does not start.
+    {
+        MessageBoxRecorder boxes;
+        ShellStartup startup;
+        QVERIFY(!startup.run(options));
+        QCOMPARE(startup.exitStatus, 1);
+        QCOMPARE(boxes.count(), 1);
+        QVERIFY2(boxes.last().text.contains("nelvo-admin login add"),
+                 qPrintable(boxes.last().text));
+    }
+    auto owner = platform::DispatchRef<server::DataServer>::adopt(
+        server::DataServer::open(uriOf(database), {}, &error));
+    QVERIFY2(owner && owner->executeScript(QStringLiteral("insert into tbLoginEmployee (f_login, "
+                                                          "f_zybm) values ('%1', '0002')")
+                                               .arg(login),
+                                           &error),
+             qPrintable(error));
+    // Paired: the employee is the operator, and no login dialog is shown.
+    ModalScript modals;
+    ShellStartup startup;
+    QVERIFY(startup.run(options));
+    QCOMPARE(modals.seenObjectNames(), QStringList());
+    QCOMPARE(startup.operatorCode, "0002");
+    QCOMPARE(startup.session->operatorCode(), "0002");
+
+    // Nor can the clerk switch to another operator in the window.
+    ShellWindow window(startup.session.get(), nullptr, startup.operatorCode);
+    MessageBoxRecorder boxes;
+    QVERIFY(!window.switchOperator());
+    QCOMPARE(modals.seenObjectNames(), QStringList());
+    QCOMPARE(boxes.count(), 1);
+    QVERIFY2(boxes.last().text.contains("0002"), qPrintable(boxes.last().text));
+    QCOMPARE(window.server()->operatorCode(), "0002");
 }
 
 void ConnectionLoginTest::startupOffersTheDialogWhenTheDatabaseCannotBeOpened_data()
