@@ -217,14 +217,17 @@ void AdminSetupTest::initByAnOwnerWhoMayNotCreateRolesSaysWhatIsMissing()
     QString error;
     QVERIFY2(
         ScratchPostgres::run(
-            QString("create role %1 login; create schema %2 authorization %1").arg(owner, schema),
+            // init on other schemas of this database took CONNECT from PUBLIC.
+            QString("create role %1 login; grant connect on database postgres to %1; "
+                    "create schema %2 authorization %1")
+                .arg(owner, schema),
             error),
         qPrintable(error));
     const auto dropAll = qScopeGuard([&] {
         QString ignored;
         ScratchPostgres::run("drop schema " + schema + " cascade", ignored);
         ScratchPostgres::run("drop role if exists " + clerks, ignored);
-        ScratchPostgres::run("drop role " + owner, ignored);
+        ScratchPostgres::run("drop owned by " + owner + "; drop role " + owner, ignored);
     });
     QString database = ScratchPostgres::serverUri() + "?options=-csearch_path%3D" + schema;
     database.replace("postgres@", owner + "@");
@@ -296,7 +299,9 @@ void AdminSetupTest::checkFindsBrokenKeys()
 {
     AdminRun run = onDatabase({"check"});
     QVERIFY2(run.status == 0, qPrintable(run.err));
-    QVERIFY2(run.out.contains("schema version 2, no problem found"), qPrintable(run.out));
+    QVERIFY2(run.out.contains(QString("schema version %1, no problem found")
+                                  .arg(server::DataServer::SchemaVersion)),
+             qPrintable(run.out));
     // A mapping whose area is gone, as databases of the first schema may hold.
     QString error;
     QVERIFY2(
