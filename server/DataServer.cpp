@@ -173,6 +173,11 @@ QString DataServer::databaseType() const
     return m_backend->name();
 }
 
+QString DataServer::serverNode() const
+{
+    return m_backend->serverNode();
+}
+
 void DataServer::setClock(std::function<QDateTime()> clock)
 {
     m_clock = std::move(clock);

@@ -96,6 +96,9 @@ public:
     // "SQLITE" or "POSTGRESQL".
     QString databaseType() const;
     const QString& operatorCode() const { return m_options.operatorCode; }
+    // The PostgreSQL server host and port the session is on now ("n1:5432"; after a
+    // failover the new primary); empty for SQLite and while the connection is broken.
+    QString serverNode() const;
     bool isTracing() const { return m_trace.isEnabled(); }
 
     // Moves the open accounting period to the current month of the server clock. Refused

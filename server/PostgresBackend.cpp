@@ -274,6 +274,14 @@ bool PostgresBackend::beginWithOperator(QStringList& errors)
                     errors);
 }
 
+QString PostgresBackend::serverNode() const
+{
+    if (PQstatus(m_connection) != CONNECTION_OK)
+        return {};
+    return QStringLiteral("%1:%2").arg(QString::fromUtf8(PQhost(m_connection)),
+                                       QString::fromUtf8(PQport(m_connection)));
+}
+
 bool PostgresBackend::connectionLost() const
 {
     // A server shutting down (a planned switchover, a restart) ends the session with an

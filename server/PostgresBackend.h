@@ -41,6 +41,7 @@ public:
 
     // The clerk role nelvo-admin init makes when given none.
     static constexpr const char* DefaultClerkRole = "nelvo_clerk";
+    QString serverNode() const override;
     bool connectionLost() const override;
     bool commitOutcomeUnknown() const override;
     bool lastFailureMayBeRetried() const override;
