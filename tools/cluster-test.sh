@@ -197,7 +197,8 @@ run_bench() { # NAME ADMIN-URI BENCH-ARGUMENTS...
 wanted() { [[ " $checks " == *" $1 "* ]]; }
 hosts="127.0.0.1:${pg_port[n1]},127.0.0.1:${pg_port[n2]}"
 failover_options=(--seconds "$failover_seconds" --postgres-clerks 8 --light-clerks 24
-  --clerk-hosts "$hosts" --clerk-options target_session_attrs=read-write --event-at 5 --failover)
+  --clerk-hosts "$hosts" --check-hosts "$hosts" --clerk-options target_session_attrs=read-write
+  --event-at 5 --failover)
 if wanted pooled; then
   run_bench pooled "$(uri "$first")" --seconds "$seconds" --postgres-clerks 4 \
     --light-clerks 196 --clerk-hosts "127.0.0.1:$pool_port"
@@ -226,7 +227,8 @@ fi
 if wanted switchover; then
   from=$(leader)
   to=$([ "$from" = n1 ] && echo n2 || echo n1)
-  run_bench switchover "$(uri "$from")" "${failover_options[@]}" \
+  # Under load Patroni took up to half a minute from the request to the demotion here.
+  run_bench switchover "$(uri "$from")" "${failover_options[@]}" --seconds $((failover_seconds + 30)) \
     --event "${as_user[*]} patronictl -c $dir/n1.yml switchover --leader $from --candidate $to --force"
   status=$?
   wait_healthy 60 && [ "$(leader)" = "$to" ] || status=1
