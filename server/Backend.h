@@ -90,6 +90,9 @@ public:
     virtual bool executeUnchecked(const QString& text, QStringList& errors) = 0;
     // Whether this connection may move the accounting period.
     virtual bool mayWritePeriod() { return true; }
+    // The server host and port the connection is on ("n1:5432"); empty for a file database
+    // or while the connection is broken.
+    virtual QString serverNode() const { return {}; }
     // Whether the connection to a database server broke (the next call connects again).
     virtual bool connectionLost() const { return false; }
     // Whether the last batch failed because the connection broke while it committed: the

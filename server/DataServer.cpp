@@ -201,6 +201,11 @@ QString DataServer::clerkRole() const
     return m_backend->clerkRole();
 }
 
+QString DataServer::serverNode() const
+{
+    return m_backend->serverNode();
+}
+
 void DataServer::setClock(std::function<QDateTime()> clock)
 {
     m_clock = std::move(clock);

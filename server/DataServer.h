@@ -126,6 +126,9 @@ public:
     // "SQLITE" or "POSTGRESQL".
     QString databaseType() const;
     const QString& operatorCode() const { return m_options.operatorCode; }
+    // The PostgreSQL server host and port the session is on now ("n1:5432"; after a
+    // failover the new primary); empty for SQLite and while the connection is broken.
+    QString serverNode() const;
     bool isTracing() const { return m_trace.isEnabled(); }
     // The clerk role that opening with createSchema made or upgraded (empty on SQLite and
     // when the schema was not set up).

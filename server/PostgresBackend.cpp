@@ -578,6 +578,14 @@ bool PostgresBackend::executeBatch(const QString& text, const BoundStatement* cl
     return false;
 }
 
+QString PostgresBackend::serverNode() const
+{
+    if (PQstatus(m_connection) != CONNECTION_OK)
+        return {};
+    return QStringLiteral("%1:%2").arg(QString::fromUtf8(PQhost(m_connection)),
+                                       QString::fromUtf8(PQport(m_connection)));
+}
+
 bool PostgresBackend::connectionLost() const
 {
     // A server shutting down (a planned switchover, a restart) ends the session with an

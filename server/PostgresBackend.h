@@ -55,6 +55,7 @@ public:
     // The clerk role nelvo-admin init makes when given none: this prefix and the
     // database's name, one role per database.
     static constexpr const char* DefaultClerkRolePrefix = "nelvo_clerk_";
+    QString serverNode() const override;
     bool connectionLost() const override;
     bool commitOutcomeUnknown() const override;
     bool lastFailureMayBeRetried() const override;

@@ -7,11 +7,11 @@
 #include <QFileInfo>
 #include <QFormLayout>
 #include <QHBoxLayout>
-#include <QIntValidator>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 
 namespace {
@@ -42,7 +42,9 @@ ConnectionDialog::ConnectionDialog(const QString& current, QString operatorCode,
     setWindowTitle(QStringLiteral("连接数据库"));
     m_sqlite->setObjectName(QStringLiteral("connectionSqlite"));
     m_postgres->setObjectName(QStringLiteral("connectionPostgres"));
-    m_port->setValidator(new QIntValidator(1, 65535, m_port));
+    // One port, or one per host: "5432,5433".
+    m_port->setValidator(new QRegularExpressionValidator(
+        QRegularExpression(QStringLiteral("[0-9]{1,5}(,[0-9]{1,5})*")), m_port));
     m_sqliteBox = sqliteBox();
     m_postgresBox = postgresBox();
 
@@ -53,6 +55,7 @@ ConnectionDialog::ConnectionDialog(const QString& current, QString operatorCode,
         m_port->setText(postgres.port);
         m_database->setText(postgres.database);
         m_user->setText(postgres.user);
+        m_otherOptions = postgres.otherOptions;
     } else {
         m_sqlite->setChecked(true);
         m_file->setText(current);
@@ -100,6 +103,8 @@ QWidget* ConnectionDialog::postgresBox()
     form->addRow(QStringLiteral("用户(&U)："), m_user);
     auto* hint = new QLabel(QStringLiteral("留空的项按 libpq 的设置：环境变量 PGHOST、PGPORT、"
                                            "PGDATABASE、PGUSER 和 PGSERVICE 指定的服务。"
+                                           "主备两台服务器时主机和端口用逗号分隔（如 n1,n2 和 "
+                                           "5432,5432），连接可写的主服务器。"
                                            "密码在服务器要求时询问（~/.pgpass 中有的不再询问），"
                                            "不会保存。"),
                             box);
@@ -138,6 +143,9 @@ bool ConnectionDialog::targetOfFields(DatabaseTarget& target)
         postgres.port = m_port->text().trimmed();
         postgres.database = m_database->text().trimmed();
         postgres.user = m_user->text().trimmed();
+        // The options of the current URI (sslmode, target_session_attrs, ...) are kept.
+        postgres.otherOptions = m_otherOptions;
+        postgres.preferWritableHost();
         target.database = postgres.uri();
         return true;
     }

@@ -3,15 +3,17 @@
 #include "DatabaseSession.h"
 
 #include <QDialog>
+#include <QList>
+#include <QPair>
 
 class QLineEdit;
 class QRadioButton;
 class QWidget;
 
 // Chooses the database: a SQLite file (an existing one, or a new one that gets the schema)
-// or a PostgreSQL server (host, port, database, user; the password is asked only when the
-// server wants one). Connect opens a session at once; when that fails the dialog says why
-// and stays open, and nothing else changes.
+// or a PostgreSQL server (host, port, database, user; several hosts and ports separated by
+// commas; the password is asked only when the server wants one). Connect opens a session at once;
+// when that fails the dialog says why and stays open, and nothing else changes.
 class ConnectionDialog : public QDialog {
     Q_OBJECT
 public:
@@ -43,6 +45,8 @@ private:
     QLineEdit* m_port;
     QLineEdit* m_database;
     QLineEdit* m_user;
+    // The further options of the PostgreSQL URI the dialog was opened with.
+    QList<QPair<QString, QString>> m_otherOptions;
     QWidget* m_sqliteBox;
     QWidget* m_postgresBox;
     DatabaseTarget m_target;

@@ -3,6 +3,7 @@
 #include "server/DataServer.h"
 
 #include <QUrl>
+#include <algorithm>
 #include <libpq-fe.h>
 
 namespace {
@@ -19,9 +20,18 @@ QString PostgresTarget::uri() const
     QString text = QStringLiteral("postgresql://");
     if (!user.isEmpty())
         text += encoded(user) + QLatin1Char('@');
-    text += encoded(host);
-    if (!port.isEmpty())
-        text += QLatin1Char(':') + encoded(port);
+    // Several hosts (and ports) in libpq's form: "h1:p1,h2:p2"; one port serves every host.
+    const QStringList hosts = host.split(QLatin1Char(','));
+    const QStringList ports = port.isEmpty() ? QStringList() : port.split(QLatin1Char(','));
+    QStringList addresses;
+    for (qsizetype index = 0; index < std::max(hosts.size(), ports.size()); ++index) {
+        QString address = encoded(hosts.value(index, hosts.size() == 1 ? hosts[0] : QString()));
+        const QString hostPort = ports.value(index, ports.size() == 1 ? ports.value(0) : QString());
+        if (!hostPort.isEmpty())
+            address += QLatin1Char(':') + encoded(hostPort);
+        addresses << address;
+    }
+    text += addresses.join(QLatin1Char(','));
     text += QLatin1Char('/') + encoded(database);
     QStringList query;
     for (const auto& [key, value] : otherOptions)
@@ -57,6 +67,22 @@ bool PostgresTarget::parse(const QString& connection, PostgresTarget& target)
     }
     PQconninfoFree(options);
     return true;
+}
+
+bool PostgresTarget::hasSeveralHosts() const
+{
+    return host.contains(QLatin1Char(','));
+}
+
+void PostgresTarget::preferWritableHost()
+{
+    const QString key = QStringLiteral("target_session_attrs");
+    if (!hasSeveralHosts())
+        return;
+    for (const auto& option : std::as_const(otherOptions))
+        if (option.first == key)
+            return;
+    otherOptions.append({key, QStringLiteral("read-write")});
 }
 
 QString databaseWithoutPassword(const QString& database)

@@ -17,6 +17,7 @@
 #include <QMenuBar>
 #include <QStatusBar>
 #include <QTabWidget>
+#include <QTimer>
 
 ShellWindow::ShellWindow(server::DataServer* server, const ModuleLibrary* module,
                          QString operatorCode, QWidget* parent)
@@ -62,6 +63,10 @@ ShellWindow::ShellWindow(server::DataServer* server, const ModuleLibrary* module
     // A permanent widget: menu hints (temporary messages) never take its place.
     m_status->setObjectName(QStringLiteral("connectionStatus"));
     statusBar()->addPermanentWidget(m_status, 1);
+    // The node of a PostgreSQL cluster changes under the session after a failover.
+    auto* nodeRefresh = new QTimer(this);
+    connect(nodeRefresh, &QTimer::timeout, this, &ShellWindow::showStatus);
+    nodeRefresh->start(NodeRefreshMilliseconds);
     QString error;
     if (OperatorLookup::employeeName(*m_server.get(), m_operatorCode, m_operatorName, error) ==
         OperatorLookup::Outcome::Unknown)
@@ -163,7 +168,9 @@ QString ShellWindow::statusText() const
     QString operatorText = m_operatorCode;
     if (!m_operatorName.isEmpty())
         operatorText += QLatin1Char(' ') + m_operatorName;
-    return QStringLiteral("数据库：%1    操作员：%2").arg(database, operatorText);
+    const QString node = m_server->serverNode();
+    const QString nodeText = node.isEmpty() ? QString() : QStringLiteral("    节点：") + node;
+    return QStringLiteral("数据库：%1%2    操作员：%3").arg(database, nodeText, operatorText);
 }
 
 void ShellWindow::showStatus()

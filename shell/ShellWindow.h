@@ -62,6 +62,8 @@ public:
 
     static constexpr int MinimumWidth = 800;
     static constexpr int MinimumHeight = 600;
+    // How often the status bar asks the session which server node it is on.
+    static constexpr int NodeRefreshMilliseconds = 2000;
 
 private:
     // Removes the tabs whose module window has closed.

@@ -18,6 +18,7 @@ build=${NELVO_BUILD_DIR:-$root/build}
 bench=$build/bin/load_bench
 seconds=${NELVO_CLUSTER_SECONDS:-20}
 failover_seconds=${NELVO_CLUSTER_FAILOVER_SECONDS:-30}
+checks=${NELVO_CLUSTER_CHECKS:-pooled direct kill switchover}
 base=${NELVO_CLUSTER_PORT_BASE:-56000}
 etcd_port=$((base + 1))
 etcd_peer_port=$((base + 2))
@@ -30,6 +31,13 @@ for tool in etcd patroni patronictl pgbouncer; do
   command -v "$tool" >/dev/null || { echo "missing $tool (tools/install-deps.sh)" >&2; exit 2; }
 done
 [ -x "$bench" ] || { echo "missing $bench: build the target load_bench first" >&2; exit 2; }
+
+for port in $etcd_port $etcd_peer_port $pool_port "${pg_port[@]}" "${api_port[@]}"; do
+  if (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null; then
+    echo "port $port is in use: choose others with NELVO_CLUSTER_PORT_BASE" >&2
+    exit 2
+  fi
+done
 
 dir=$(mktemp -d /tmp/nelvo-cluster.XXXXXX)
 chmod 755 "$dir"
@@ -50,27 +58,26 @@ start() { # NAME COMMAND...
   echo $! >"$dir/$name.session"
   started+=("$name")
 }
-postmaster_pid() { head -n 1 "$dir/$1/data/postmaster.pid" 2>/dev/null; }
 kill_group() { # SIGNAL PID: the process group PID leads
   [ -n "${2:-}" ] && kill "-$1" -- "-$2" 2>/dev/null
 }
+# The processes whose command line names this run's folder: Patroni, etcd, PgBouncer and the
+# postmasters (which Patroni starts in sessions of their own).
+own_processes() {
+  ps -eo pid=,args= | awk -v folder="$dir/" 'index($0, folder) { print $1 }'
+}
 stop_everything() {
+  # Patroni stops its PostgreSQL on TERM; whatever is left after that is killed.
   for name in "${started[@]}"; do
     kill_group TERM "$(cat "$dir/$name.session")"
   done
-  for node in n1 n2; do
-    local pid
-    pid=$(postmaster_pid "$node")
-    [ -n "$pid" ] && kill_group TERM "$(ps -o pgid= -p "$pid" | tr -d ' ')"
+  for _ in $(seq 30); do
+    [ -z "$(own_processes)" ] && break
+    sleep 0.5
   done
-  sleep 2
-  for name in "${started[@]}"; do
-    kill_group KILL "$(cat "$dir/$name.session")"
-  done
-  for node in n1 n2; do
-    local pid
-    pid=$(postmaster_pid "$node")
-    [ -n "$pid" ] && kill_group KILL "$(ps -o pgid= -p "$pid" 2>/dev/null | tr -d ' ')"
+  for pid in $(own_processes); do
+    kill_group KILL "$(ps -o pgid= -p "$pid" | tr -d ' ')"
+    kill -KILL "$pid" 2>/dev/null
   done
   rm -rf "$dir"
 }
@@ -116,8 +123,12 @@ for node in n1 n2; do
   fill "$root/tools/cluster/patroni.yml.in" "$node" | "${as_user[@]}" tee "$dir/$node.yml" >/dev/null
   "${as_user[@]}" chmod 600 "$dir/$node.yml"
 done
+# The second node copies the first once that one has made its database and leads.
 start n1 patroni "$dir/n1.yml"
-sleep 3
+for _ in $(seq 90); do
+  [ "$(leader)" = n1 ] && "$pgbin/pg_isready" -q -h 127.0.0.1 -p "${pg_port[n1]}" && break
+  sleep 1
+done
 start n2 patroni "$dir/n2.yml"
 if ! wait_healthy 90; then
   echo "the cluster did not become healthy" >&2
@@ -183,36 +194,47 @@ run_bench() { # NAME ADMIN-URI BENCH-ARGUMENTS...
     --label "$name" "$@"
 }
 
+wanted() { [[ " $checks " == *" $1 "* ]]; }
 hosts="127.0.0.1:${pg_port[n1]},127.0.0.1:${pg_port[n2]}"
-run_bench pooled "$(uri "$first")" --seconds "$seconds" --postgres-clerks 4 --light-clerks 196 \
-  --clerk-hosts "127.0.0.1:$pool_port"
-check pooled $?
-run_bench direct "$(uri "$first")" --seconds "$seconds" --postgres-clerks 4 --light-clerks 196 \
-  --clerk-hosts "127.0.0.1:${pg_port[$first]}"
-check direct $?
-
-run_bench kill "$(uri "$first")" --seconds "$failover_seconds" --postgres-clerks 8 --light-clerks 24 --clerk-hosts "$hosts" \
-  --clerk-options target_session_attrs=read-write --event-at 5 \
-  --event "$dir/kill-leader.sh $first" --failover
-check kill $?
-
-# The killed node starts again: Patroni rewinds it and it follows the new leader.
-start "$first-again" patroni "$dir/$first.yml"
-rejoin=1
-if wait_healthy 120 && [ "$(leader)" != "$first" ]; then
-  rejoin=0
+failover_options=(--seconds "$failover_seconds" --postgres-clerks 8 --light-clerks 24
+  --clerk-hosts "$hosts" --check-hosts "$hosts" --clerk-options target_session_attrs=read-write
+  --event-at 5 --failover)
+if wanted pooled; then
+  run_bench pooled "$(uri "$first")" --seconds "$seconds" --postgres-clerks 4 \
+    --light-clerks 196 --clerk-hosts "127.0.0.1:$pool_port"
+  check pooled $?
 fi
-patronictl_ list
-check rejoin $rejoin
+if wanted direct; then
+  run_bench direct "$(uri "$first")" --seconds "$seconds" --postgres-clerks 4 \
+    --light-clerks 196 --clerk-hosts "127.0.0.1:${pg_port[$first]}"
+  check direct $?
+fi
 
-second=$(leader)
-run_bench switchover "$(uri "$second")" --seconds "$failover_seconds" --postgres-clerks 8 --light-clerks 24 \
-  --clerk-hosts "$hosts" --clerk-options target_session_attrs=read-write --event-at 5 \
-  --event "${as_user[*]} patronictl -c $dir/n1.yml switchover --leader $second --candidate $first --force" \
-  --failover
-status=$?
-wait_healthy 60 && [ "$(leader)" = "$first" ] || status=1
-check switchover $status
+if wanted kill; then
+  run_bench kill "$(uri "$first")" "${failover_options[@]}" \
+    --event "$dir/kill-leader.sh $first"
+  check kill $?
+  # The killed node starts again: Patroni rewinds it and it follows the new leader.
+  start "$first-again" patroni "$dir/$first.yml"
+  rejoin=1
+  if wait_healthy 120 && [ "$(leader)" != "$first" ]; then
+    rejoin=0
+  fi
+  patronictl_ list
+  check rejoin $rejoin
+fi
+
+if wanted switchover; then
+  from=$(leader)
+  to=$([ "$from" = n1 ] && echo n2 || echo n1)
+  # Under load Patroni took up to half a minute from the request to the demotion here.
+  run_bench switchover "$(uri "$from")" "${failover_options[@]}" --seconds $((failover_seconds + 30)) \
+    --event "${as_user[*]} patronictl -c $dir/n1.yml switchover --leader $from --candidate $to --force"
+  status=$?
+  wait_healthy 60 && [ "$(leader)" = "$to" ] || status=1
+  [ $status -eq 0 ] || tail -n 40 "$dir/$from/patroni.log" "$dir/$to/patroni.log"
+  check switchover $status
+fi
 
 echo
 echo "$passed passed, $failed failed"

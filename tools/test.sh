@@ -2,8 +2,8 @@
 # Installs what is missing, builds with Ninja and runs every test against SQLite and a
 # private PostgreSQL server; then the same suite built with AddressSanitizer and
 # UndefinedBehaviorSanitizer (leaks checked); then each fuzzer for a bounded time.
-# After the first run, the Debian packages are built, installed and tested from their
-# installed paths (tools/package-test.sh).
+# After the first run, the cluster test (tools/cluster-test.sh), then the Debian packages are
+# built, installed and tested from their installed paths (tools/package-test.sh).
 # NELVO_QUICK=1 skips the package test, the sanitizer build and the fuzzers.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -14,6 +14,8 @@ jobs=$(nproc)
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build "$build" -j "$jobs"
 "$root/tools/with-postgres.sh" ctest --test-dir "$build" --output-on-failure -j "$jobs"
+# PgBouncer, two PostgreSQL nodes under Patroni and etcd: pooled load and failover.
+NELVO_BUILD_DIR=$build "$root/tools/cluster-test.sh"
 
 [ "${NELVO_QUICK:-0}" = 1 ] && exit 0
 

@@ -74,7 +74,8 @@ QString ClerkScript::kindOf(const QString& message)
         return {};
     if (message.contains(QStringLiteral("与数据库服务器的连接已断开")))
         return QLatin1String(ConnectionLost);
-    if (message.contains(QStringLiteral("取得当前年月时出错")))
+    // "取得当前年月时出错！", "取得制单人名称时出错！！", ...: the window's system information.
+    if (message.contains(QStringLiteral("取得")) && message.contains(QStringLiteral("时出错")))
         return QLatin1String(OpenedUnreachable);
     if (message.contains(QStringLiteral("该区域正在使用")))
         return QStringLiteral("area in use (window check)");

@@ -5,13 +5,15 @@
 //
 //   load_bench [--seconds N] [--seed N] [--sqlite-clerks N] [--postgres-clerks N]
 //              [--backend sqlite|postgresql|both] [--light-clerks N] [--label NAME]
-//              [--clerk-hosts HOSTS] [--clerk-options PARAMETERS]
+//              [--clerk-hosts HOSTS] [--clerk-options PARAMETERS] [--check-hosts HOSTS]
 //              [--event-at SECONDS --event COMMAND] [--failover]
 //
 // PostgreSQL runs on the server NELVO_TEST_PG_URI names (tools/with-postgres.sh sets it)
 // and is skipped without it. --light-clerks adds clerks without widgets (LightClerk), each on
 // its own connection. --clerk-hosts sends the clerks (and the checks) to other hosts, e.g. a
-// pooler or "n1:5432,n2:5432" with --clerk-options target_session_attrs=read-write.
+// pooler or "n1:5432,n2:5432" with --clerk-options target_session_attrs=read-write;
+// --check-hosts sends the checks after the run there too (default: the server that made the
+// database).
 // --event runs a shell command SECONDS into the run (a failover); the report gives the time
 // from it to the first committed batch. --failover: a lost connection is expected. Exit status: 0
 // when only expected collisions happened and every invariant held, 1 otherwise, 2 on a usage error.
@@ -46,6 +48,7 @@ struct Options {
     QString label;
     QString clerkHosts;
     QString clerkOptions;
+    QString checkHosts;
     int eventAt = 0;
     QString event;
     bool failover = false;
@@ -79,6 +82,8 @@ bool parse(const QStringList& arguments, Options& options)
             options.clerkHosts = value;
         else if (name == QLatin1String("--clerk-options"))
             options.clerkOptions = value;
+        else if (name == QLatin1String("--check-hosts"))
+            options.checkHosts = value;
         else if (name == QLatin1String("--event-at"))
             options.eventAt = value.toInt(&ok);
         else if (name == QLatin1String("--event"))
@@ -211,7 +216,8 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: load_bench [--seconds N] [--seed N] [--sqlite-clerks N]"
                              " [--postgres-clerks N] [--backend sqlite|postgresql|both]"
                              " [--light-clerks N] [--label NAME] [--clerk-hosts HOSTS]"
-                             " [--clerk-options PARAMETERS] [--event-at SECONDS --event COMMAND]"
+                             " [--clerk-options PARAMETERS] [--check-hosts HOSTS]"
+                             " [--event-at SECONDS --event COMMAND]"
                              " [--failover]\n");
         return 2;
     }
@@ -238,6 +244,8 @@ int main(int argc, char** argv)
         } else {
             if (!options.clerkHosts.isEmpty())
                 database.setServer(options.clerkHosts, options.clerkOptions);
+            if (!options.checkHosts.isEmpty())
+                database.setCheckServer(options.checkHosts, options.clerkOptions);
             runClerks(database, options, report);
             // After a failover the new primary may still be on its way.
             if (options.failover && !database.waitForServer(60, error))

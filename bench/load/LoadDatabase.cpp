@@ -177,18 +177,32 @@ void LoadDatabase::setServer(const QString& hosts, const QString& options)
     m_hostOptions = options;
 }
 
-QString LoadDatabase::databaseAs(const QString& login) const
+void LoadDatabase::setCheckServer(const QString& hosts, const QString& options)
+{
+    m_checkHosts = hosts;
+    m_checkOptions = options;
+}
+
+QString LoadDatabase::checkDatabase() const
+{
+    if (m_backend != QLatin1String(ScratchDatabase::Postgres))
+        return m_scratch->database();
+    return databaseAs(QUrl(m_scratch->database()).userName(), m_checkHosts, m_checkOptions);
+}
+
+QString LoadDatabase::databaseAs(const QString& login, const QString& hosts,
+                                 const QString& options) const
 {
     QUrl uri(m_scratch->database());
-    if (m_hosts.isEmpty()) {
+    if (hosts.isEmpty()) {
         uri.setUserName(login);
         uri.setPassword(QString());
         return uri.toString();
     }
     // Several hosts are beyond QUrl: the URI is written out in libpq's form.
-    QString text = QStringLiteral("postgresql://%1@%2%3").arg(login, m_hosts, uri.path());
-    if (!m_hostOptions.isEmpty())
-        text += QLatin1Char('?') + m_hostOptions;
+    QString text = QStringLiteral("postgresql://%1@%2%3").arg(login, hosts, uri.path());
+    if (!options.isEmpty())
+        text += QLatin1Char('?') + options;
     return text;
 }
 
@@ -196,7 +210,7 @@ bool LoadDatabase::waitForServer(int seconds, QString& error) const
 {
     if (m_backend != QLatin1String(ScratchDatabase::Postgres))
         return true;
-    const QString database = databaseAs(QUrl(m_scratch->database()).userName());
+    const QString database = checkDatabase();
     QElapsedTimer timer;
     timer.start();
     for (;;) {
@@ -215,7 +229,7 @@ QString LoadDatabase::clerkDatabase(int index) const
 {
     if (m_backend != QLatin1String(ScratchDatabase::Postgres))
         return m_scratch->database();
-    return databaseAs(clerkLogin(index));
+    return databaseAs(clerkLogin(index), m_hosts, m_hostOptions);
 }
 
 QStringList LoadDatabase::brokenInvariants(const QList<ClerkResult>& results,
@@ -223,9 +237,7 @@ QStringList LoadDatabase::brokenInvariants(const QList<ClerkResult>& results,
 {
     tally = {};
     QStringList broken;
-    const QString database = m_backend == QLatin1String(ScratchDatabase::Postgres)
-                                 ? databaseAs(QUrl(m_scratch->database()).userName())
-                                 : m_scratch->database();
+    const QString database = checkDatabase();
     for (const QString& row :
          rowsOf(database,
                 QStringLiteral("select f_qylx, f_ccqybm, count(*) as n from tbqydz"

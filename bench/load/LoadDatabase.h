@@ -28,6 +28,9 @@ public:
     // hosts ("host:port" or libpq's "h1:p1,h2:p2") with the URI parameters options (e.g.
     // "target_session_attrs=read-write"), instead of the server that made it.
     void setServer(const QString& hosts, const QString& options);
+    // The same for the checks after the run alone (a pooler in front serves the clerks, the
+    // checks go to the server: their read-only sessions must not reach the clerks' pool).
+    void setCheckServer(const QString& hosts, const QString& options);
 
     // Waits up to seconds until the database accepts a connection (through the hosts of
     // setServer); false with the last error.
@@ -54,11 +57,15 @@ public:
 private:
     bool createClerkLogins(int clerkCount, QString& error);
     // The URI of the database for login, through the hosts of setServer when set.
-    QString databaseAs(const QString& login) const;
+    QString databaseAs(const QString& login, const QString& hosts, const QString& options) const;
+    // The database as the owner sees it for the checks.
+    QString checkDatabase() const;
 
     std::unique_ptr<ScratchDatabase> m_scratch;
     QString m_backend;
     QStringList m_clerkLogins;
     QString m_hosts;
     QString m_hostOptions;
+    QString m_checkHosts;
+    QString m_checkOptions;
 };

@@ -40,6 +40,7 @@ private slots:
     void sqliteChoice();
     void postgresChoice_data();
     void postgresChoice();
+    void severalHostsReachTheWritableOneNamedInTheStatusBar();
     void passwordIsAskedOnlyWhenNeededAndNeverStored();
     void loginRefusesAnUnknownOperatorAndAllowsARetry();
     void loginNoteSaysHowToGoOn_data();
@@ -344,6 +345,40 @@ void ConnectionLoginTest::postgresChoice()
     QCOMPARE(session->operatorCode(), "0001");
     QString error;
     QVERIFY2(session->executeScript("select count(*) from tbQyda", &error), qPrintable(error));
+}
+
+void ConnectionLoginTest::severalHostsReachTheWritableOneNamedInTheStatusBar()
+{
+    if (ScratchPostgres::serverUri().isEmpty())
+        QSKIP("no PostgreSQL server (run under tools/with-postgres.sh)");
+    const QString database = demoPostgresDatabase();
+    QVERIFY(!database.isEmpty());
+    PostgresTarget fields = server();
+    const QString live = fields.host + ':' + fields.port;
+    // The first host is down: libpq goes on to the next, as after a failover.
+    fields.host = fields.host + ',' + fields.host;
+    fields.port = "1," + fields.port;
+    fields.database = database;
+
+    MessageBoxRecorder boxes;
+    ConnectionDialog dialog("postgresql://nobody@elsewhere/x?application_name=warehouse", "0001",
+                            {}, nullptr);
+    postgresFields(fields)(dialog);
+    QVERIFY(dialog.findChild<QLineEdit*>("connectionPort")->hasAcceptableInput());
+    dialog.findChild<QPushButton*>("connectionConnect")->click();
+    QVERIFY2(boxes.count() == 0, qPrintable(boxes.texts().join('\n')));
+    QCOMPARE(dialog.result(), int(QDialog::Accepted));
+    // The options of the URI the dialog was opened with stay; several hosts ask for the one
+    // that takes writes.
+    QCOMPARE(dialog.target().database,
+             QString("postgresql://postgres@%1:1,%2/%3?application_name=warehouse"
+                     "&target_session_attrs=read-write")
+                 .arg(server().host, live, database));
+    auto session = dialog.takeSession();
+    QCOMPARE(session->serverNode(), live);
+    ShellWindow window(session.get(), nullptr, "0001");
+    QVERIFY2(window.findChild<QLabel*>("connectionStatus")->text().contains("节点：" + live),
+             qPrintable(window.findChild<QLabel*>("connectionStatus")->text()));
 }
 
 void ConnectionLoginTest::passwordIsAskedOnlyWhenNeededAndNeverStored()
