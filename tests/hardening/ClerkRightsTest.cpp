@@ -172,7 +172,9 @@ void ClerkRightsTest::attackIsRefusedAndChangesNothing_data()
         {"blob kind by update", Sqlite, false,
          QStringLiteral("update tbqyda set f_qylx = X'5055' where f_qybm='B01'")},
         {"tokenizer pointer", Sqlite, true, QStringLiteral("select fts3_tokenizer('simple')")},
-        {"batch made through a query", Sqlite, true, QStringLiteral("select nelvo_batch()")},
+        {"trail's own function in a batch", Sqlite, false,
+         QStringLiteral("insert into tbqyda(f_qybm,f_qymc,f_qylx) "
+                        "values('A07', 'batch ' || nelvo_batch(), 'PICK')")},
         {"text beyond the length bound", Sqlite, true,
          QStringLiteral("with recursive r(s, n) as (select 'x', 0 union all "
                         "select s || s, n + 1 from r where n < 21) select max(length(s)) from r")},
