@@ -253,8 +253,8 @@ std::unique_ptr<SqliteBackend> SqliteBackend::open(const QString& path, Mode mod
     int flags = SQLITE_OPEN_FULLMUTEX;
     // A new database is readable by its owner alone; SQLite gives its -wal and -shm the
     // database's mode.
-    if (mode == Mode::Create && !createPrivateFile(path, error))
-        return nullptr;
+    if (mode == Mode::Create)
+        createPrivateFile(path);
     if (mode == Mode::ReadOnly)
         flags |= SQLITE_OPEN_READONLY;
     else
