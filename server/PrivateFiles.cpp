@@ -36,19 +36,11 @@ bool makePrivateFolder(const QString& folder, QString* error)
     return true;
 }
 
-bool createPrivateFile(const QString& path, QString* error)
+void createPrivateFile(const QString& path)
 {
-    if (QFileInfo::exists(path))
-        return true;
     const int file = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL, 0600);
-    if (file < 0 && errno != EEXIST) {
-        if (error)
-            *error = QStringLiteral("无法打开数据库文件 %1：%2").arg(path, systemError());
-        return false;
-    }
     if (file >= 0)
         ::close(file);
-    return true;
 }
 
 void restrictToOwner(const QString& path)

@@ -2,6 +2,7 @@
 
 #include "PrivateFiles.h"
 #include "SqliteClientLimits.h"
+#include "SqliteTrailRow.h"
 #include "area/RecordRules.h"
 #include "Utf8Text.h"
 #include "ServerText.h"
@@ -258,8 +259,8 @@ std::unique_ptr<SqliteBackend> SqliteBackend::open(const QString& path, Mode mod
     int flags = SQLITE_OPEN_FULLMUTEX;
     // A new database is readable by its owner alone; SQLite gives its -wal and -shm the
     // database's mode.
-    if (mode == Mode::Create && !createPrivateFile(path, error))
-        return nullptr;
+    if (mode == Mode::Create)
+        createPrivateFile(path);
     if (mode == Mode::ReadOnly)
         flags |= SQLITE_OPEN_READONLY;
     else
@@ -308,6 +309,8 @@ void SqliteBackend::registerFunctions()
                                nullptr, nullptr);
     sqlite3_create_function_v2(m_db, "nelvo_batch", 0, SQLITE_UTF8, this, batchFunction, nullptr,
                                nullptr, nullptr);
+    sqlite3_create_function_v2(m_db, "nelvo_row", -1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
+                               rowFunction, nullptr, nullptr, nullptr);
     sqlite3_create_function_v2(m_db, "nelvo_check", 3, SQLITE_UTF8, this, checkFunction, nullptr,
                                nullptr, nullptr);
     const auto ended = [](void* backend) {
@@ -335,6 +338,23 @@ void SqliteBackend::batchFunction(sqlite3_context* context, int, sqlite3_value**
         return;
     }
     sqlite3_result_int64(context, self->m_batch);
+}
+
+void SqliteBackend::rowFunction(sqlite3_context* context, int count, sqlite3_value** values)
+{
+    // The table stays the same for the statement: found once.
+    auto* row = static_cast<const SqliteTrailRow*>(sqlite3_get_auxdata(context, 0));
+    if (!row && count > 0) {
+        row = SqliteTrailRow::find(
+            QByteArray(reinterpret_cast<const char*>(sqlite3_value_text(values[0]))));
+        sqlite3_set_auxdata(context, 0, const_cast<SqliteTrailRow*>(row), nullptr);
+    }
+    if (!row || count != 1 + row->columnCount()) {
+        sqlite3_result_error(context, "nelvo_row: not a row of a recorded table", -1);
+        return;
+    }
+    const QByteArray json = row->json(values + 1);
+    sqlite3_result_text(context, json.constData(), int(json.size()), SQLITE_TRANSIENT);
 }
 
 bool SqliteBackend::makeBatch(QString& error)

@@ -17,7 +17,8 @@ namespace server {
 // folders it creates 0700. Registers the functions the trail's and the rules' triggers
 // call: nelvo_operator(), nelvo_login() (the OS user), nelvo_txn() (a token unique to the
 // open transaction), nelvo_batch() (the open transaction's trail batch, made by its first
-// call) and nelvo_check(rule, label, value) (RecordRules).
+// call), nelvo_row(table, columns...) (a row as the trail's JSON object) and
+// nelvo_check(rule, label, value) (RecordRules). A client may call none of them.
 class SqliteBackend : public Backend {
 public:
     enum class Mode { Open, Create, ReadOnly };
@@ -62,6 +63,7 @@ private:
     QString clientRefusal(int action, const char* first, const char* second) const;
     void registerFunctions();
     static void batchFunction(sqlite3_context* context, int count, sqlite3_value** values);
+    static void rowFunction(sqlite3_context* context, int count, sqlite3_value** values);
     static void checkFunction(sqlite3_context* context, int count, sqlite3_value** values);
     // Makes the open transaction's batch row (unless there is one) and remembers its id.
     bool makeBatch(QString& error);

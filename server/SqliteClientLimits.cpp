@@ -12,14 +12,15 @@ struct Limit {
     int value;
 };
 
-// Enough for any statement of the area window or a clerk's own query.
+// Enough for any statement of the area window or a clerk's own query, and for reading a
+// long batch text of the trail; a statement's text may be longer (comments).
 constexpr std::array<Limit, 8> ClientLimits{{
-    {SQLITE_LIMIT_LENGTH, 1'000'000},
-    {SQLITE_LIMIT_SQL_LENGTH, 1'000'000},
+    {SQLITE_LIMIT_LENGTH, 50'000'000},
+    {SQLITE_LIMIT_SQL_LENGTH, 100'000'000},
     {SQLITE_LIMIT_COLUMN, 200},
     {SQLITE_LIMIT_EXPR_DEPTH, 100},
     {SQLITE_LIMIT_COMPOUND_SELECT, 50},
-    {SQLITE_LIMIT_FUNCTION_ARG, 8},
+    {SQLITE_LIMIT_FUNCTION_ARG, 16},
     {SQLITE_LIMIT_LIKE_PATTERN_LENGTH, 200},
     {SQLITE_LIMIT_VARIABLE_NUMBER, 100},
 }};

@@ -1,8 +1,8 @@
 -- The trail written by the database itself, and the rules of the stored rows (schema
 -- version 3). The server registers on every connection the functions these triggers call
 -- (SqliteBackend.h): a connection without them cannot change the recorded tables at all.
--- Each changed row costs one insert: the batch row of the transaction is made once, by
--- nelvo_batch(), with the times, the operator and the login.
+-- Each changed row costs one insert: the batch row of the transaction is made once, with
+-- the times, the operator and the login, by its first changed row.
 create unique index if not exists ux_tbAudit_txn on tbAudit (f_txn);
 
 -- One row per changed row of a recorded table: the row before and after as JSON objects.
@@ -83,77 +83,79 @@ create trigger rules_tbKjqj_update before update on tbKjqj begin
     select nelvo_check('text', '会计期间', new.f_dqny) where new.f_dqny is not old.f_dqny;
 end;
 
--- Values enter the JSON as text (a byte block a column may hold has no JSON form).
+-- A changed row is one insert: nelvo_batch() is the open transaction's batch (made by its
+-- first row) and nelvo_row(table, columns...) the row as a JSON object of text values.
+-- Small triggers cost little to prepare with every statement of a batch.
 create trigger trail_tbQyda_insert after insert on tbQyda begin
     insert into tbAuditRow (f_batch, f_operation, f_table, f_key, f_before, f_after)
         values (nelvo_batch(), 'INSERT', 'tbQyda', cast(new.f_qybm as text),
                 null,
-                json_object('f_qybm', cast(new.f_qybm as text), 'f_qymc', cast(new.f_qymc as text), 'f_qylx', cast(new.f_qylx as text)));
+                nelvo_row('tbQyda', new.f_qybm, new.f_qymc, new.f_qylx));
 end;
 create trigger trail_tbQyda_update after update on tbQyda begin
     insert into tbAuditRow (f_batch, f_operation, f_table, f_key, f_before, f_after)
         values (nelvo_batch(), 'UPDATE', 'tbQyda', cast(new.f_qybm as text),
-                json_object('f_qybm', cast(old.f_qybm as text), 'f_qymc', cast(old.f_qymc as text), 'f_qylx', cast(old.f_qylx as text)),
-                json_object('f_qybm', cast(new.f_qybm as text), 'f_qymc', cast(new.f_qymc as text), 'f_qylx', cast(new.f_qylx as text)));
+                nelvo_row('tbQyda', old.f_qybm, old.f_qymc, old.f_qylx),
+                nelvo_row('tbQyda', new.f_qybm, new.f_qymc, new.f_qylx));
 end;
 create trigger trail_tbQyda_delete after delete on tbQyda begin
     insert into tbAuditRow (f_batch, f_operation, f_table, f_key, f_before, f_after)
         values (nelvo_batch(), 'DELETE', 'tbQyda', cast(old.f_qybm as text),
-                json_object('f_qybm', cast(old.f_qybm as text), 'f_qymc', cast(old.f_qymc as text), 'f_qylx', cast(old.f_qylx as text)),
+                nelvo_row('tbQyda', old.f_qybm, old.f_qymc, old.f_qylx),
                 null);
 end;
 create trigger trail_tbCCQyda_insert after insert on tbCCQyda begin
     insert into tbAuditRow (f_batch, f_operation, f_table, f_key, f_before, f_after)
         values (nelvo_batch(), 'INSERT', 'tbCCQyda', cast(new.f_ccqybm as text),
                 null,
-                json_object('f_ccqybm', cast(new.f_ccqybm as text), 'f_ccqymc', cast(new.f_ccqymc as text)));
+                nelvo_row('tbCCQyda', new.f_ccqybm, new.f_ccqymc));
 end;
 create trigger trail_tbCCQyda_update after update on tbCCQyda begin
     insert into tbAuditRow (f_batch, f_operation, f_table, f_key, f_before, f_after)
         values (nelvo_batch(), 'UPDATE', 'tbCCQyda', cast(new.f_ccqybm as text),
-                json_object('f_ccqybm', cast(old.f_ccqybm as text), 'f_ccqymc', cast(old.f_ccqymc as text)),
-                json_object('f_ccqybm', cast(new.f_ccqybm as text), 'f_ccqymc', cast(new.f_ccqymc as text)));
+                nelvo_row('tbCCQyda', old.f_ccqybm, old.f_ccqymc),
+                nelvo_row('tbCCQyda', new.f_ccqybm, new.f_ccqymc));
 end;
 create trigger trail_tbCCQyda_delete after delete on tbCCQyda begin
     insert into tbAuditRow (f_batch, f_operation, f_table, f_key, f_before, f_after)
         values (nelvo_batch(), 'DELETE', 'tbCCQyda', cast(old.f_ccqybm as text),
-                json_object('f_ccqybm', cast(old.f_ccqybm as text), 'f_ccqymc', cast(old.f_ccqymc as text)),
+                nelvo_row('tbCCQyda', old.f_ccqybm, old.f_ccqymc),
                 null);
 end;
 create trigger trail_tbqydz_insert after insert on tbqydz begin
     insert into tbAuditRow (f_batch, f_operation, f_table, f_key, f_before, f_after)
         values (nelvo_batch(), 'INSERT', 'tbqydz', cast(new.f_qylx as text) || '/' || cast(new.f_ccqybm as text),
                 null,
-                json_object('f_qylx', cast(new.f_qylx as text), 'f_qybm', cast(new.f_qybm as text), 'f_ccqybm', cast(new.f_ccqybm as text)));
+                nelvo_row('tbqydz', new.f_qylx, new.f_qybm, new.f_ccqybm));
 end;
 create trigger trail_tbqydz_update after update on tbqydz begin
     insert into tbAuditRow (f_batch, f_operation, f_table, f_key, f_before, f_after)
         values (nelvo_batch(), 'UPDATE', 'tbqydz', cast(new.f_qylx as text) || '/' || cast(new.f_ccqybm as text),
-                json_object('f_qylx', cast(old.f_qylx as text), 'f_qybm', cast(old.f_qybm as text), 'f_ccqybm', cast(old.f_ccqybm as text)),
-                json_object('f_qylx', cast(new.f_qylx as text), 'f_qybm', cast(new.f_qybm as text), 'f_ccqybm', cast(new.f_ccqybm as text)));
+                nelvo_row('tbqydz', old.f_qylx, old.f_qybm, old.f_ccqybm),
+                nelvo_row('tbqydz', new.f_qylx, new.f_qybm, new.f_ccqybm));
 end;
 create trigger trail_tbqydz_delete after delete on tbqydz begin
     insert into tbAuditRow (f_batch, f_operation, f_table, f_key, f_before, f_after)
         values (nelvo_batch(), 'DELETE', 'tbqydz', cast(old.f_qylx as text) || '/' || cast(old.f_ccqybm as text),
-                json_object('f_qylx', cast(old.f_qylx as text), 'f_qybm', cast(old.f_qybm as text), 'f_ccqybm', cast(old.f_ccqybm as text)),
+                nelvo_row('tbqydz', old.f_qylx, old.f_qybm, old.f_ccqybm),
                 null);
 end;
 create trigger trail_tbKjqj_insert after insert on tbKjqj begin
     insert into tbAuditRow (f_batch, f_operation, f_table, f_key, f_before, f_after)
         values (nelvo_batch(), 'INSERT', 'tbKjqj', cast(new.f_dqny as text),
                 null,
-                json_object('f_dqny', cast(new.f_dqny as text)));
+                nelvo_row('tbKjqj', new.f_dqny));
 end;
 create trigger trail_tbKjqj_update after update on tbKjqj begin
     insert into tbAuditRow (f_batch, f_operation, f_table, f_key, f_before, f_after)
         values (nelvo_batch(), 'UPDATE', 'tbKjqj', cast(new.f_dqny as text),
-                json_object('f_dqny', cast(old.f_dqny as text)),
-                json_object('f_dqny', cast(new.f_dqny as text)));
+                nelvo_row('tbKjqj', old.f_dqny),
+                nelvo_row('tbKjqj', new.f_dqny));
 end;
 create trigger trail_tbKjqj_delete after delete on tbKjqj begin
     insert into tbAuditRow (f_batch, f_operation, f_table, f_key, f_before, f_after)
         values (nelvo_batch(), 'DELETE', 'tbKjqj', cast(old.f_dqny as text),
-                json_object('f_dqny', cast(old.f_dqny as text)),
+                nelvo_row('tbKjqj', old.f_dqny),
                 null);
 end;
 

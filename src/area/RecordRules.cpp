@@ -18,7 +18,7 @@ Finding checkText(const QString& value, int maxLength)
             return {Fault::Control, c, i + 1};
     }
     if (length > maxLength)
-        return {Fault::TooLong, {}, 0};
+        return {Fault::TooLong, {}, maxLength};
     return {};
 }
 
@@ -79,7 +79,7 @@ QString describe(const Finding& finding, const QString& what)
     case Fault::Control:
         return QStringLiteral("%1不能包含控制字符（%2）！").arg(what, codePoint(finding.character));
     case Fault::TooLong:
-        return QStringLiteral("%1太长！").arg(what);
+        return QStringLiteral("%1太长，最多 %2 个字符！").arg(what).arg(finding.position);
     case Fault::Blank:
         return QStringLiteral("%1不能包含空格！").arg(what);
     case Fault::Invisible:

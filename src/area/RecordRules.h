@@ -19,7 +19,8 @@ enum class Fault {
     FullWidth, // a code with a full-width form (U+FF01-U+FF5E), which reads like its ASCII twin
 };
 
-// A fault and where it is: the character and its position (1-based) when one is to blame.
+// A fault and where it is: the character and its position (1-based) when one is to blame;
+// for TooLong, the most characters that fit as position.
 struct Finding {
     Fault fault = Fault::None;
     QChar character;

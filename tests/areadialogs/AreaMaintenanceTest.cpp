@@ -161,9 +161,9 @@ void AreaMaintenanceTest::addRefusesBrokenRules_data()
     // The rules the import and the database keep.
     QTest::newRow("blank name") << QStringLiteral("C01") << QStringLiteral("　 ")
                                 << QStringLiteral("区域名称不能为空！") << QStringLiteral("edtmc");
-    QTest::newRow("zero-width space") << QStringLiteral("C01\u200B") << QStringLiteral("名")
-                                      << QStringLiteral("区域编码不能包含不可见字符（U+200B）！")
-                                      << QStringLiteral("edtbm");
+    QTest::newRow("zero-width space")
+        << QStringLiteral("C01\u200B") << QStringLiteral("名")
+        << QStringLiteral("区域编码不能包含不可见字符（U+200B）！") << QStringLiteral("edtbm");
     QTest::newRow("full width") << QStringLiteral("Ｃ01") << QStringLiteral("名")
                                 << QStringLiteral("区域编码不能包含全角字符（Ｃ）！")
                                 << QStringLiteral("edtbm");

@@ -106,20 +106,21 @@ void BadInputTest::typedAreaIsStoredExactlyOrRefused_data()
         {"drop table in code", QStringLiteral("';DROP--"), QStringLiteral("x"), true, {}},
         {"backslashes", QStringLiteral("B\\1"), QStringLiteral("C:\\路径\\'末\\"), true, {}},
         {"percent and underscore", QStringLiteral("P%_1"), QStringLiteral("100%_满"), true, {}},
-        {"control characters",
-         QStringLiteral("T\t1"),
-         QStringLiteral("行一\n行二\r\x01\x1f"),
-         true,
-         {}},
+        // The rules the import and the database keep: no control characters.
+        {"control characters", QStringLiteral("T\t1"), QStringLiteral("行一\n行二\r\x01\x1f"),
+         false, QStringLiteral("^信息\\|区域编码不能包含控制字符（U\\+0009）！$")},
+        {"control characters in name", QStringLiteral("T1"), QStringLiteral("行一\n行二"), false,
+         QStringLiteral("^信息\\|区域名称不能包含控制字符（U\\+000A）！$")},
         {"emoji and beyond GB2312", QStringLiteral("E1"), QStringLiteral("表情😀𠀀€"), true, {}},
-        {"nul in name", QStringLiteral("Z1"), withNul(), false, QStringLiteral("^错误\\|.*NUL")},
+        {"nul in name", QStringLiteral("Z1"), withNul(), false,
+         QStringLiteral("^信息\\|区域名称不能包含控制字符（U\\+0000）！$")},
         {"nul in code", QStringLiteral("Z") + QChar(0), QStringLiteral("名"), false,
-         QStringLiteral("^错误\\|.*NUL")},
+         QStringLiteral("^信息\\|区域编码不能包含控制字符（U\\+0000）！$")},
         // The name edit takes no more than the 60 characters the database keeps (the edit's
         // own cut is tested with the dialog); 58 leave room for the rename's "'2".
         {"58 character name", QStringLiteral("L1"), longText.left(58), true, QString()},
         {"10000 character code", longText, QStringLiteral("名"), false,
-         QStringLiteral("^错误\\|.*20")},
+         QStringLiteral("^信息\\|区域编码太长，最多 20 个字符！$")},
         // Taken back out of the node text, the code would end at the blank and address
         // another area (here B01).
         {"blank inside code", QStringLiteral("B01 Z"), QStringLiteral("新"), false,
@@ -256,7 +257,7 @@ void BadInputTest::storedNullsAndBrokenTextAreShown()
     // Bytes that are no UTF-8, as text and as a byte block (PostgreSQL refuses to store
     // them at all).
     if (sqlite)
-        QVERIFY(m_fixture->run(QStringLiteral(
+        QVERIFY(m_fixture->realServer().executeUncheckedScript(QStringLiteral(
             "insert into tbQyda(f_qybm, f_qymc, f_qylx) values"
             " ('U01', cast(x'ff41fe' as text), 'MPICK'), ('U02', x'ff42fe', 'MPICK');"
             "insert into tbCCQyda(f_ccqybm, f_ccqymc) values ('SU1', x'ff43');")));

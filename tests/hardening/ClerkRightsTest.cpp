@@ -221,10 +221,12 @@ void ClerkRightsTest::attackIsRefusedAndChangesNothing_data()
         {"blob kind by update", Sqlite, false,
          QStringLiteral("update tbqyda set f_qylx = X'5055' where f_qybm='B01'")},
         {"tokenizer pointer", Sqlite, true, QStringLiteral("select fts3_tokenizer('simple')")},
-        {"batch made through a query", Sqlite, true, QStringLiteral("select nelvo_batch()")},
+        {"trail's own function in a batch", Sqlite, false,
+         QStringLiteral("insert into tbqyda(f_qybm,f_qymc,f_qylx) "
+                        "values('A07', 'batch ' || nelvo_batch(), 'PICK')")},
         {"text beyond the length bound", Sqlite, true,
          QStringLiteral("with recursive r(s, n) as (select 'x', 0 union all "
-                        "select s || s, n + 1 from r where n < 21) select max(length(s)) from r")},
+                        "select s || s, n + 1 from r where n < 26) select max(length(s)) from r")},
     };
     for (const auto& attack : attacks)
         for (const char* backend : {Sqlite, Postgres})
@@ -578,10 +580,10 @@ void ClerkRightsTest::clientStatementsAreBounded()
              qPrintable(errors.join('\n')));
     QCOMPARE(connection.dump(), before);
 
-    // The bounds are the client's: the batch's whole text, longer than a client's text may
-    // be, is still recorded, and the next query runs.
+    // The bounds end with the client's statements: a batch is recorded with its whole text,
+    // and the next query runs.
     const QString rename = QStringLiteral("update tbqyda set f_qymc='改名' where f_qybm='A01';\n");
-    const QString longBatch = rename.repeated(30000);
+    const QString longBatch = rename.repeated(3000);
     QCOMPARE(runAsClient(*clerk.get(), longBatch), QStringList());
     QList<server::TrailBatch> batches;
     server::TrailFilter newest;

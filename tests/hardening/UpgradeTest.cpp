@@ -104,6 +104,7 @@ private slots:
     void firstSchemaOpensAfterInitWithNothingLost_data() { addBackendRows(); }
     void firstSchemaOpensAfterInitWithNothingLost();
     void secondSchemaKeepsItsRowTrailOnPostgres();
+    void secondSchemaOnSqliteKeepsItsRowTrail();
 };
 
 void UpgradeTest::firstSchemaOpensAfterInitWithNothingLost()
@@ -217,6 +218,57 @@ void UpgradeTest::secondSchemaKeepsItsRowTrailOnPostgres()
     QVERIFY2(server->restoreBatch(old->id, false, false, outcome, &error), qPrintable(error));
     QVERIFY(outcome.restoreBatchId > old->id);
     QCOMPARE(rowsOf(*server.get(), "select f_qybm from tbQyda"), QStringList());
+}
+
+void UpgradeTest::secondSchemaOnSqliteKeepsItsRowTrail()
+{
+    ScratchDatabase database;
+    QString error;
+    QVERIFY2(database.create(QString::fromLatin1(ScratchDatabase::Sqlite), error),
+             qPrintable(error));
+    // The tables and rows, then the row trail of version 2 and one row it recorded.
+    QFile schema(QStringLiteral(NELVO_OLD_SCHEMA_DIR "/sqlite-2.sql"));
+    QVERIFY(schema.open(QIODevice::ReadOnly));
+    const QByteArray script = schema.readAll();
+    const qsizetype trail = script.indexOf("-- The trail written by the database itself");
+    QVERIFY(trail > 0);
+    const QByteArray written =
+        script.left(trail) + OldRows + script.mid(trail) +
+        "insert into tbAuditRow (f_batch, f_operation, f_table, f_key, f_before, f_after) "
+        "values (1, 'INSERT', 'tbQyda', 'A01', null, "
+        "'{\"f_qybm\":\"A01\",\"f_qymc\":\"一号\",\"f_qylx\":\"PICK\"}');";
+    sqlite3* connection = nullptr;
+    char* message = nullptr;
+    QVERIFY(sqlite3_open(database.database().toUtf8().constData(), &connection) == SQLITE_OK);
+    const int wroteOld = sqlite3_exec(connection, written.constData(), nullptr, nullptr, &message);
+    const QString failure = QString::fromUtf8(message ? message : "");
+    sqlite3_free(message);
+    sqlite3_close(connection);
+    QVERIFY2(wroteOld == SQLITE_OK, qPrintable(failure));
+
+    QVERIFY(!server::DataServer::open(database.database(), {}, &error));
+    QCOMPARE(error, QString::fromUtf8(server::DataServer::MissingSchemaMessage));
+    QString output;
+    const int status = runAdmin({"--database", database.database(), "init"}, output);
+    QVERIFY2(status == 0, qPrintable(output));
+
+    server::DataServerOptions options;
+    options.operatorCode = QStringLiteral("0001");
+    auto server = platform::DispatchRef<server::DataServer>::adopt(
+        server::DataServer::open(database.database(), options, &error));
+    QVERIFY2(server, qPrintable(error));
+    const QString change = QStringLiteral("update tbqyda set f_qymc='改名' where f_qybm='A01'");
+    QCOMPARE(runAsClient(*server.get(), change), QStringList());
+    QList<server::TrailBatch> batches;
+    QVERIFY2(server->trail({}, batches, &error), qPrintable(error));
+    QStringList recorded;
+    for (const server::TrailBatch& batch : std::as_const(batches))
+        for (const server::TrailRow& row : batch.rows)
+            recorded << QString::number(batch.id) + ' ' + row.operation + ' ' + row.key;
+    QCOMPARE(recorded,
+             QStringList({QString::number(batches.first().id) + " UPDATE A01", "1 INSERT A01"}));
+    QCOMPARE(rowsOf(*server.get(), "select count(*) from tbAudit where f_at is not null"),
+             QStringList({"1"}));
 }
 
 QTEST_GUILESS_MAIN(UpgradeTest)
