@@ -9,10 +9,11 @@
 
 namespace {
 
-// The trail's triggers on SQLite: named for it, or writing its tables.
+// The triggers on SQLite that need the data server: the trail's (named for it, or writing
+// its tables) and the row rules, which call the functions the server registers.
 constexpr char SqliteTrailTriggers[] =
     "select name, sql from sqlite_master where type = 'trigger' and "
-    "(name like '%trail%' or sql like '%tbAudit%')";
+    "(name like '%trail%' or sql like '%tbAudit%' or sql like '%nelvo%')";
 
 // Drops the trail's triggers on PostgreSQL (named for it, or whose function writes its
 // tables) and refuses a database that has none.

@@ -1,9 +1,10 @@
-// The floor on SQLite: the C API on the database file, as the floors always used it.
+// The floor on SQLite: the C API on the database file, as the floors always used it. With the
+// trail, changes go through the data server's own SQLite connection, which registers what the
+// trail's triggers call (the batch, its rows, the rules) and records the batch text.
 #include "FloorDatabase.h"
 
 #include "server/SqliteBackend.h"
 
-#include <QUuid>
 #include <sqlite3.h>
 
 namespace {
@@ -16,21 +17,16 @@ public:
     SqliteFloorDatabase(const QString& path, bool withTrail)
     {
         if (withTrail) {
-            // The data server's statement that records a batch's text (read before the
-            // floor's own connection opens).
             QString error;
-            const auto backend =
-                server::SqliteBackend::open(path, server::SqliteBackend::Mode::Open, &error);
-            if (!backend)
-                throw FloorError(error);
-            m_batchTextStatement = backend->batchTextStatement().toUtf8();
+            m_trail = server::SqliteBackend::open(path, server::SqliteBackend::Mode::Open, &error);
+            QStringList errors;
+            if (!m_trail || !m_trail->setOperator(QLatin1String(OperatorCode), errors))
+                throw FloorError(m_trail ? errors.join(u'\n') : error);
         }
         if (sqlite3_open_v2(path.toUtf8().constData(), &m_db, SQLITE_OPEN_READWRITE, nullptr) !=
             SQLITE_OK)
             throw FloorError(QStringLiteral("cannot open %1").arg(path));
         run("pragma foreign_keys=on; pragma journal_mode=wal");
-        if (withTrail)
-            registerTrailFunctions();
     }
     ~SqliteFloorDatabase() override { sqlite3_close(m_db); }
 
@@ -60,42 +56,19 @@ public:
 
     void execute(const QString& batch) override
     {
-        m_transaction = QUuid::createUuid().toByteArray(QUuid::WithoutBraces);
+        if (m_trail) {
+            const server::BoundStatement closing{m_trail->batchTextStatement(), {batch}};
+            QStringList errors;
+            if (!m_trail->executeBatch(batch, &closing, errors))
+                throw FloorError(errors.join(u'\n'));
+            return;
+        }
         run("begin immediate");
-        const QByteArray text = batch.toUtf8();
-        run(text.constData());
-        if (!m_batchTextStatement.isEmpty())
-            recordBatchText(text);
+        run(batch.toUtf8().constData());
         run("commit");
     }
 
 private:
-    // What the trail's triggers read, registered as the data server registers it.
-    void registerTrailFunctions()
-    {
-        const auto text = [](sqlite3_context* context, int, sqlite3_value**) {
-            const auto* value = static_cast<const QByteArray*>(sqlite3_user_data(context));
-            sqlite3_result_text(context, value->constData(), int(value->size()), SQLITE_TRANSIENT);
-        };
-        sqlite3_create_function_v2(m_db, "nelvo_operator", 0, SQLITE_UTF8, &m_operator, text,
-                                   nullptr, nullptr, nullptr);
-        sqlite3_create_function_v2(m_db, "nelvo_txn", 0, SQLITE_UTF8, &m_transaction, text, nullptr,
-                                   nullptr, nullptr);
-    }
-
-    void recordBatchText(const QByteArray& text)
-    {
-        sqlite3_stmt* statement = nullptr;
-        if (sqlite3_prepare_v2(m_db, m_batchTextStatement.constData(),
-                               int(m_batchTextStatement.size()), &statement, nullptr) != SQLITE_OK)
-            throw FloorError(QString::fromUtf8(sqlite3_errmsg(m_db)));
-        sqlite3_bind_text(statement, 1, text.constData(), int(text.size()), SQLITE_STATIC);
-        const int step = sqlite3_step(statement);
-        sqlite3_finalize(statement);
-        if (step != SQLITE_DONE)
-            throw FloorError(QString::fromUtf8(sqlite3_errmsg(m_db)));
-    }
-
     void run(const char* sql)
     {
         char* message = nullptr;
@@ -129,9 +102,7 @@ private:
     }
 
     sqlite3* m_db = nullptr;
-    QByteArray m_batchTextStatement; // empty: no trail
-    QByteArray m_operator = OperatorCode;
-    QByteArray m_transaction; // unique to the open transaction: its trail batch
+    std::unique_ptr<server::SqliteBackend> m_trail; // null: no trail
 };
 
 } // namespace
