@@ -201,10 +201,9 @@ std::unique_ptr<PostgresBackend> PostgresBackend::connect(const QString& uri,
 bool PostgresBackend::applySessionSettings(QStringList& errors)
 {
     PQsetClientEncoding(m_connection, "UTF8");
-    if (!runPlain(SessionSettings, errors))
-        return false;
-    return !m_settings.readOnly ||
-           runPlain(QByteArrayLiteral("set default_transaction_read_only = on"), errors);
+    // Nothing more for the session: a transaction-mode pooler would hand a session setting
+    // on to other clients; what a transaction needs is set inside it (limitsStatement).
+    return runPlain(SessionSettings, errors);
 }
 
 bool PostgresBackend::setOperator(const QString& operatorCode, QStringList& errors)
