@@ -1,5 +1,7 @@
 #include "PrivateFiles.h"
 
+#include "ServerText.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -30,7 +32,7 @@ bool makePrivateFolder(const QString& folder, QString* error)
         return false;
     if (::mkdir(QFile::encodeName(absolute).constData(), 0700) != 0 && errno != EEXIST) {
         if (error)
-            *error = QStringLiteral("无法建立文件夹 %1：%2").arg(absolute, systemError());
+            *error = ServerText::tr("无法建立文件夹 %1：%2").arg(absolute, systemError());
         return false;
     }
     return true;
@@ -43,7 +45,7 @@ bool createPrivateFile(const QString& path, QString* error)
     const int file = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL, 0600);
     if (file < 0 && errno != EEXIST) {
         if (error)
-            *error = QStringLiteral("无法打开数据库文件 %1：%2").arg(path, systemError());
+            *error = ServerText::tr("无法打开数据库文件 %1：%2").arg(path, systemError());
         return false;
     }
     if (file >= 0)
