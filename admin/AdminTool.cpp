@@ -107,7 +107,7 @@ QString openFailure(const AdminOptions& options, const QString& error)
 {
     const QString shown = ServerSession::withoutPassword(options.database);
     if (error == server::ServerText::tr(server::DataServer::MissingSchemaMessage))
-        return QStringLiteral("nelvo-admin: %1: %2").arg(shown, error);
+        return AdminText::tr("nelvo-admin: %1: %2").arg(shown, error);
     if (options.command == AdminOptions::Command::Init &&
         error.startsWith(server::ServerText::tr(server::DataServer::SchemaFailureMessage)))
         return AdminText::tr("nelvo-admin: cannot initialise %1: %2").arg(shown, error);
@@ -187,7 +187,7 @@ int AdminTool::run(const QStringList& arguments)
         }
         if (!tablesExist) {
             m_console.warn(
-                QStringLiteral("nelvo-admin: %1: %2")
+                AdminText::tr("nelvo-admin: %1: %2")
                     .arg(session->shownName(),
                          server::ServerText::tr(server::DataServer::MissingSchemaMessage)));
             return ExitUsage;

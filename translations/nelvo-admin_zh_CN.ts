@@ -695,5 +695,9 @@ Either give the login that right (as a superuser: alter role %3 createrole;) or 
         <source>employees have no kind</source>
         <translation>职员没有类型</translation>
     </message>
+    <message>
+        <source>nelvo-admin: %1: %2</source>
+        <translation>nelvo-admin：%1：%2</translation>
+    </message>
 </context>
 </TS>
