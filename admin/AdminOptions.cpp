@@ -201,7 +201,9 @@ bool parseTableAndFile(const QString& command, const QStringList& words, const G
             return false;
         }
         if (options.table == AdminTable::StorageAreas || options.table == AdminTable::Employees) {
-            error = AdminText::tr("%1 have no kind").arg(adminTableRowNoun(options.table, true));
+            error = options.table == AdminTable::StorageAreas
+                        ? AdminText::tr("storage areas have no kind")
+                        : AdminText::tr("employees have no kind");
             return false;
         }
     }
@@ -249,7 +251,7 @@ bool parseEnd(const GivenOptions& given, int& pid, QString& error)
     bool number = false;
     pid = valueOf(given, QStringLiteral("--end")).toInt(&number);
     if (!number || pid <= 0) {
-        error = QStringLiteral("--end needs a process id that sessions shows, not %1")
+        error = AdminText::tr("--end needs a process id that sessions shows, not %1")
                     .arg(valueOf(given, QStringLiteral("--end")));
         return false;
     }

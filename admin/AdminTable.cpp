@@ -28,7 +28,7 @@ QString adminTableRowNoun(AdminTable table, bool plural)
     case AdminTable::StorageAreas:
         return plural ? AdminText::tr("storage areas") : AdminText::tr("storage area");
     case AdminTable::Employees:
-        return plural ? QStringLiteral("employees") : QStringLiteral("employee");
+        return plural ? AdminText::tr("employees") : AdminText::tr("employee");
     case AdminTable::Mappings:
         break;
     }

@@ -20,6 +20,7 @@
 #include "area/AreaModel.h"
 #include "platform/ClientDataset.h"
 #include "platform/Error.h"
+#include "server/ServerText.h"
 
 #include <QFileInfo>
 
@@ -105,12 +106,12 @@ bool hasTables(ServerSession& session, bool& has, QString& error)
 QString openFailure(const AdminOptions& options, const QString& error)
 {
     const QString shown = ServerSession::withoutPassword(options.database);
-    if (error == QString::fromUtf8(server::DataServer::MissingSchemaMessage))
-        return QStringLiteral("nelvo-admin: %1: %2").arg(shown, error);
+    if (error == server::ServerText::tr(server::DataServer::MissingSchemaMessage))
+        return AdminText::tr("nelvo-admin: %1: %2").arg(shown, error);
     if (options.command == AdminOptions::Command::Init &&
-        error.startsWith(QString::fromUtf8(server::DataServer::SchemaFailureMessage)))
-        return QStringLiteral("nelvo-admin: cannot initialise %1: %2").arg(shown, error);
-    return QStringLiteral("nelvo-admin: cannot open %1: %2").arg(shown, error);
+        error.startsWith(server::ServerText::tr(server::DataServer::SchemaFailureMessage)))
+        return AdminText::tr("nelvo-admin: cannot initialise %1: %2").arg(shown, error);
+    return AdminText::tr("nelvo-admin: cannot open %1: %2").arg(shown, error);
 }
 
 } // namespace
@@ -134,7 +135,7 @@ int AdminTool::run(const QStringList& arguments)
         if (options.defaultDatabase && !server::DataServer::isPostgresUri(options.database) &&
             !QFileInfo::exists(options.database)) {
             m_console.warn(AdminText::tr("nelvo-admin: no database at %1; start nelvo-shell "
-                                          "once to create it, or give --database")
+                                         "once to create it, or give --database")
                                .arg(options.database));
             return ExitUsage;
         }
@@ -174,20 +175,21 @@ int AdminTool::run(const QStringList& arguments)
             return ExitUsage;
         }
         // Which database, above all when the shell's settings chose it.
-        m_console.warn(QStringLiteral("nelvo-admin: database %1%2")
+        m_console.warn(AdminText::tr("nelvo-admin: database %1%2")
                            .arg(session->shownName(), options.defaultDatabase
-                                                          ? QStringLiteral(" (nelvo-shell's)")
+                                                          ? AdminText::tr(" (nelvo-shell's)")
                                                           : QString()));
         bool tablesExist = true;
         if (serverOptions.readOnly && !hasTables(*session, tablesExist, error)) {
             m_console.warn(
-                QStringLiteral("nelvo-admin: cannot read %1: %2").arg(session->shownName(), error));
+                AdminText::tr("nelvo-admin: cannot read %1: %2").arg(session->shownName(), error));
             return ExitUsage;
         }
         if (!tablesExist) {
-            m_console.warn(QStringLiteral("nelvo-admin: %1: %2")
-                               .arg(session->shownName(),
-                                    QString::fromUtf8(server::DataServer::MissingSchemaMessage)));
+            m_console.warn(
+                AdminText::tr("nelvo-admin: %1: %2")
+                    .arg(session->shownName(),
+                         server::ServerText::tr(server::DataServer::MissingSchemaMessage)));
             return ExitUsage;
         }
         if (operatorWorks && !options.operatorCode.isEmpty() &&

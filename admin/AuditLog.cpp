@@ -66,11 +66,12 @@ int AuditLog::run(const AuditFilter& filter)
         rows.table().columns.contains(QLatin1String("f_login"), Qt::CaseInsensitive);
     for (rows.first(); !rows.eof(); rows.next()) {
         const QString login = hasLogin ? text("f_login") : QString();
-        m_console.print(QStringLiteral("#%1 %2 operator %3%4")
-                            .arg(text("f_id"), escapedField(text("f_time")),
-                                 escapedField(text("f_operator")),
-                                 login.isEmpty() ? QString()
-                                                 : QStringLiteral(" login ") + escapedField(login)));
+        const QString id = text("f_id"), time = escapedField(text("f_time")),
+                      operatorCode = escapedField(text("f_operator"));
+        m_console.print(login.isEmpty()
+                            ? AdminText::tr("#%1 %2 operator %3").arg(id, time, operatorCode)
+                            : AdminText::tr("#%1 %2 operator %3 login %4")
+                                  .arg(id, time, operatorCode, escapedField(login)));
         const QStringList lines = text("f_text").split(QLatin1Char('\n'));
         for (const QString& line : lines)
             if (!line.isEmpty())

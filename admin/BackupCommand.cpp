@@ -1,6 +1,7 @@
 #include "BackupCommand.h"
 
 #include "AdminOptions.h"
+#include "AdminText.h"
 #include "Console.h"
 #include "ExitStatus.h"
 #include "SameFile.h"
@@ -59,7 +60,7 @@ bool copyDatabase(const QString& source, const QString& target, QString& error)
         sqlite3_step(statement) == SQLITE_ROW &&
         qstrcmp(reinterpret_cast<const char*>(sqlite3_column_text(statement, 0)), "ok") == 0;
     if (!checked)
-        error = QStringLiteral("the copy does not pass its check: %1").arg(to.error());
+        error = AdminText::tr("the copy does not pass its check: %1").arg(to.error());
     sqlite3_finalize(statement);
     return checked;
 }
@@ -69,14 +70,14 @@ bool copyDatabase(const QString& source, const QString& target, QString& error)
 int BackupCommand::run(const AdminOptions& options, ServerSession& session, Console& console)
 {
     if (server::DataServer::isPostgresUri(options.database)) {
-        console.warn(QStringLiteral("nelvo-admin: backup copies embedded (SQLite) databases; "
-                                    "back up a PostgreSQL database with pg_dump (one database) "
-                                    "or pg_basebackup (the whole server), not by copying files"));
+        console.warn(AdminText::tr("nelvo-admin: backup copies embedded (SQLite) databases; "
+                                   "back up a PostgreSQL database with pg_dump (one database) "
+                                   "or pg_basebackup (the whole server), not by copying files"));
         return ExitUsage;
     }
     if (isDatabaseFile(options.file, options.database)) {
-        console.warn(QStringLiteral("nelvo-admin: %1 is the database itself (or one of its "
-                                    "files); nothing written")
+        console.warn(AdminText::tr("nelvo-admin: %1 is the database itself (or one of its "
+                                   "files); nothing written")
                          .arg(options.file));
         return ExitUsage;
     }
@@ -90,11 +91,11 @@ int BackupCommand::run(const AdminOptions& options, ServerSession& session, Cons
                                QFile::encodeName(options.file).constData()) != 0) {
         QFile::remove(partial);
         console.warn(
-            QStringLiteral("nelvo-admin: cannot write the backup %1: %2")
-                .arg(options.file, copied ? QStringLiteral("cannot replace the file") : error));
+            AdminText::tr("nelvo-admin: cannot write the backup %1: %2")
+                .arg(options.file, copied ? AdminText::tr("cannot replace the file") : error));
         return ExitRefused;
     }
-    console.print(QStringLiteral("%1: backed up to %2").arg(session.shownName(), options.file));
+    console.print(AdminText::tr("%1: backed up to %2").arg(session.shownName(), options.file));
     return ExitSuccess;
 }
 

@@ -1,6 +1,7 @@
 #include "CheckCommand.h"
 
 #include "AdminOptions.h"
+#include "AdminText.h"
 #include "Console.h"
 #include "ExitStatus.h"
 #include "ServerSession.h"
@@ -36,47 +37,46 @@ int CheckCommand::run(const AdminOptions& options, ServerSession& session, Conso
     QStringList version;
     if (!queryLines(session, QStringLiteral("select max(f_version) from tbSchema"), version,
                     error)) {
-        console.warn(QStringLiteral("nelvo-admin: cannot read the schema version: %1").arg(error));
+        console.warn(AdminText::tr("nelvo-admin: cannot read the schema version: %1").arg(error));
         return ExitUsage;
     }
     const QString found = version.value(0);
     if (found != QString::number(server::DataServer::SchemaVersion))
-        findings << QStringLiteral(
-                        "schema version %1, this program needs %2 (run nelvo-admin init)")
-                        .arg(found.isEmpty() ? QStringLiteral("none") : found)
+        findings << AdminText::tr("schema version %1, this program needs %2 (run nelvo-admin init)")
+                        .arg(found.isEmpty() ? AdminText::tr("none") : found)
                         .arg(server::DataServer::SchemaVersion);
 
     if (server::DataServer::isPostgresUri(options.database)) {
         QStringList orphans;
         if (!session.server()->orphanMappings(orphans, &error)) {
             console.warn(
-                QStringLiteral("nelvo-admin: cannot look for orphan mappings: %1").arg(error));
+                AdminText::tr("nelvo-admin: cannot look for orphan mappings: %1").arg(error));
             return ExitUsage;
         }
         for (const QString& orphan : std::as_const(orphans))
-            findings << QStringLiteral("orphan mapping %1 (kind/area/storage area)").arg(orphan);
+            findings << AdminText::tr("orphan mapping %1 (kind/area/storage area)").arg(orphan);
     } else {
         QStringList integrity;
         QStringList keys;
         if (!queryLines(session, QStringLiteral("pragma integrity_check"), integrity, error) ||
             !queryLines(session, QStringLiteral("pragma foreign_key_check"), keys, error)) {
-            console.warn(QStringLiteral("nelvo-admin: cannot check %1: %2").arg(name, error));
+            console.warn(AdminText::tr("nelvo-admin: cannot check %1: %2").arg(name, error));
             return ExitUsage;
         }
         if (integrity != QStringList{QStringLiteral("ok")})
             for (const QString& line : std::as_const(integrity))
-                findings << QStringLiteral("integrity: %1").arg(line);
+                findings << AdminText::tr("integrity: %1").arg(line);
         // table, rowid, parent table, key number
         for (const QString& line : std::as_const(keys))
-            findings << QStringLiteral("foreign key: %1").arg(line);
+            findings << AdminText::tr("foreign key: %1").arg(line);
     }
     for (const QString& finding : std::as_const(findings))
         console.warn(QStringLiteral("%1: %2").arg(name, finding));
     if (!findings.isEmpty()) {
-        console.warn(QStringLiteral("%1: %2 problem(s) found").arg(name).arg(findings.size()));
+        console.warn(AdminText::tr("%1: %2 problem(s) found").arg(name).arg(findings.size()));
         return ExitRefused;
     }
-    console.print(QStringLiteral("%1: schema version %2, no problem found")
+    console.print(AdminText::tr("%1: schema version %2, no problem found")
                       .arg(name)
                       .arg(server::DataServer::SchemaVersion));
     return ExitSuccess;

@@ -1,5 +1,6 @@
 #include "EmployeeRowValidator.h"
 
+#include "AdminText.h"
 #include "DatabaseLookup.h"
 #include "ImportKeys.h"
 
@@ -31,10 +32,10 @@ bool EmployeeRowValidator::check(const QList<ImportRow>& rows, server::WorkTrans
         if (const auto found = earlier.constFind(code); found != earlier.constEnd()) {
             issues.append(
                 {row->line, column,
-                 QStringLiteral("employee %1 is already on line %2").arg(code).arg(found->line)});
+                 AdminText::tr("employee %1 is already on line %2").arg(code).arg(found->line)});
         } else if (stored.contains(code)) {
             issues.append(
-                {row->line, column, QStringLiteral("employee %1 exists already").arg(code)});
+                {row->line, column, AdminText::tr("employee %1 exists already").arg(code)});
         } else {
             earlier.insert(code, {row->line, {}});
             accepted.append({code, {row->line, {}}});

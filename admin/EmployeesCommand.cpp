@@ -1,6 +1,7 @@
 #include "EmployeesCommand.h"
 
 #include "AdminOptions.h"
+#include "AdminText.h"
 #include "Console.h"
 #include "ExitStatus.h"
 #include "RowValidator.h"
@@ -18,14 +19,14 @@ int list(ServerSession& session, Console& console)
     QString error;
     if (!session.query(QStringLiteral("select f_zybm, f_zymc from tbZyda order by f_zybm"), rows,
                        error)) {
-        console.warn(QStringLiteral("nelvo-admin: cannot read the employees: %1").arg(error));
+        console.warn(AdminText::tr("nelvo-admin: cannot read the employees: %1").arg(error));
         return ExitUsage;
     }
     const platform::DataTable& table = rows.table();
     for (const QList<platform::Variant>& row : table.rows)
         console.print(row.value(0).toText() + u' ' + row.value(1).toText());
     console.warn(
-        QStringLiteral("%1: %2 employee(s)").arg(session.shownName()).arg(table.rows.size()));
+        AdminText::tr("%1: %2 employee(s)").arg(session.shownName()).arg(table.rows.size()));
     return ExitSuccess;
 }
 
@@ -45,7 +46,7 @@ int EmployeesCommand::add(const QString& code, const QString& name, const QStrin
     RowValidator::checkValues(AdminTable::Employees, {code, name}, 0, issues);
     for (const RowIssue& issue : std::as_const(issues))
         console.warn(
-            QStringLiteral("nelvo-admin: employee: column %1: %2").arg(issue.column, issue.reason));
+            AdminText::tr("nelvo-admin: employee: column %1: %2").arg(issue.column, issue.reason));
     if (!issues.isEmpty())
         return ExitRefused;
 
@@ -56,32 +57,31 @@ int EmployeesCommand::add(const QString& code, const QString& name, const QStrin
                            .arg(EscapeSqlLiteral(code)),
                        rows, error) ||
         rows.table().rows.isEmpty()) {
-        console.warn(QStringLiteral("nelvo-admin: cannot read the employees: %1").arg(error));
+        console.warn(AdminText::tr("nelvo-admin: cannot read the employees: %1").arg(error));
         return ExitUsage;
     }
     const QList<platform::Variant>& counts = rows.table().rows.first();
     const bool noEmployees = counts.value(0).toText().toInt() == 0;
     if (counts.value(1).toText().toInt() > 0) {
-        console.warn(QStringLiteral("nelvo-admin: employee %1 exists already in %2; nothing added")
+        console.warn(AdminText::tr("nelvo-admin: employee %1 exists already in %2; nothing added")
                          .arg(code, session.shownName()));
         return ExitRefused;
     }
     if (operatorCode.isEmpty() && !noEmployees) {
-        console.warn(QStringLiteral("nelvo-admin: adding an employee changes data: give "
-                                    "--operator CODE, the employee who adds (only the first "
-                                    "employee of a database is added without one)"));
+        console.warn(AdminText::tr("nelvo-admin: adding an employee changes data: give "
+                                   "--operator CODE, the employee who adds (only the first "
+                                   "employee of a database is added without one)"));
         return ExitUsage;
     }
     const QString insert = QStringLiteral("insert into tbZyda (f_zybm, f_zymc) values ('%1', '%2')")
                                .arg(EscapeSqlLiteral(code), EscapeSqlLiteral(name));
     if (!session.server()->executeScript(
             insert, &error, QStringLiteral("nelvo-admin employees add %1 %2").arg(code, name))) {
-        console.warn(
-            QStringLiteral("nelvo-admin: the server refused employee %1, nothing added: %2")
-                .arg(code, error));
+        console.warn(AdminText::tr("nelvo-admin: the server refused employee %1, nothing added: %2")
+                         .arg(code, error));
         return ExitRefused;
     }
-    console.print(QStringLiteral("%1: added employee %2 %3").arg(session.shownName(), code, name));
+    console.print(AdminText::tr("%1: added employee %2 %3").arg(session.shownName(), code, name));
     return ExitSuccess;
 }
 

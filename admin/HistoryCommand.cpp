@@ -26,13 +26,14 @@ int HistoryCommand::run(const AdminOptions& options, ServerSession& session, Con
         return ExitUsage;
     }
     for (const server::TrailBatch& batch : std::as_const(batches)) {
-        console.print(QStringLiteral("#%1 %2 operator %3%4 (%5 row(s))")
-                          .arg(batch.id)
-                          .arg(escapedField(batch.time), escapedField(batch.operatorCode),
-                               batch.login.isEmpty()
-                                   ? QString()
-                                   : QStringLiteral(" login ") + escapedField(batch.login))
-                          .arg(batch.rows.size()));
+        const QString id = QString::number(batch.id), time = escapedField(batch.time),
+                      operatorCode = escapedField(batch.operatorCode),
+                      rowCount = QString::number(batch.rows.size());
+        console.print(batch.login.isEmpty()
+                          ? AdminText::tr("#%1 %2 operator %3 (%4 row(s))")
+                                .arg(id, time, operatorCode, rowCount)
+                          : AdminText::tr("#%1 %2 operator %3 login %4 (%5 row(s))")
+                                .arg(id, time, operatorCode, escapedField(batch.login), rowCount));
         for (const QString& line : batch.text.split(QLatin1Char('\n')))
             if (!line.trimmed().isEmpty())
                 console.print(QStringLiteral("    | ") + escapedField(line));

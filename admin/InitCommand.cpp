@@ -49,7 +49,7 @@ int InitCommand::checkRights(const AdminOptions& options, const QString& clerkRo
     const std::unique_ptr<ServerSession> session =
         ServerSession::open(options.database, readOnly, error);
     if (!session) {
-        console.warn(QStringLiteral("nelvo-admin: cannot open %1: %2")
+        console.warn(AdminText::tr("nelvo-admin: cannot open %1: %2")
                          .arg(ServerSession::withoutPassword(options.database), error));
         return ExitUsage;
     }
@@ -67,7 +67,7 @@ int InitCommand::checkRights(const AdminOptions& options, const QString& clerkRo
                      QLatin1String(server::PostgresBackend::DefaultClerkRolePrefix)),
             rows, error) ||
         rows.table().rows.isEmpty()) {
-        console.warn(QStringLiteral("nelvo-admin: cannot read the rights of the login on %1: %2")
+        console.warn(AdminText::tr("nelvo-admin: cannot read the rights of the login on %1: %2")
                          .arg(session->shownName(), error));
         return ExitUsage;
     }
@@ -77,11 +77,11 @@ int InitCommand::checkRights(const AdminOptions& options, const QString& clerkRo
     if (row.value(1).toText() == QLatin1String("1") || row.value(2).toText() == QLatin1String("1"))
         return ExitSuccess;
     console.warn(
-        QStringLiteral("nelvo-admin: cannot initialise %1: the clerk role %2 does not exist and "
-                       "the login %3 may not create roles; nothing changed.\n"
-                       "Either give the login that right (as a superuser: alter role %3 "
-                       "createrole;) or have a superuser create the role first (create role %2 "
-                       "nologin;), then run init again.")
+        AdminText::tr("nelvo-admin: cannot initialise %1: the clerk role %2 does not exist and "
+                      "the login %3 may not create roles; nothing changed.\n"
+                      "Either give the login that right (as a superuser: alter role %3 "
+                      "createrole;) or have a superuser create the role first (create role %2 "
+                      "nologin;), then run init again.")
             .arg(session->shownName(), role, login));
     return ExitRefused;
 }

@@ -1,6 +1,7 @@
 #include "LoginCommand.h"
 
 #include "AdminOptions.h"
+#include "AdminText.h"
 #include "Console.h"
 #include "ExitStatus.h"
 #include "ServerSession.h"
@@ -22,7 +23,7 @@ bool exists(ServerSession& session, const QString& sql, bool& found, Console& co
     QString error;
     if (!session.query(sql, rows, error)) {
         console.warn(
-            QStringLiteral("nelvo-admin: cannot read %1: %2").arg(session.shownName(), error));
+            AdminText::tr("nelvo-admin: cannot read %1: %2").arg(session.shownName(), error));
         return false;
     }
     found = !rows.isEmpty();
@@ -36,7 +37,7 @@ int list(ServerSession& session, Console& console)
     if (!session.query(QStringLiteral("select p.f_login, p.f_zybm, e.f_zymc from tbLoginEmployee p "
                                       "left join tbZyda e on e.f_zybm = p.f_zybm order by 1"),
                        rows, error)) {
-        console.warn(QStringLiteral("nelvo-admin: cannot read the logins: %1").arg(error));
+        console.warn(AdminText::tr("nelvo-admin: cannot read the logins: %1").arg(error));
         return ExitUsage;
     }
     for (rows.first(); !rows.eof(); rows.next())
@@ -55,7 +56,7 @@ int add(const QString& login, const QString& employee, ServerSession& session, C
                 found, console))
         return ExitUsage;
     if (!found) {
-        console.warn(QStringLiteral("nelvo-admin: the server has no login %1").arg(login));
+        console.warn(AdminText::tr("nelvo-admin: the server has no login %1").arg(login));
         return ExitRefused;
     }
     if (!exists(session,
@@ -63,7 +64,7 @@ int add(const QString& login, const QString& employee, ServerSession& session, C
                 found, console))
         return ExitUsage;
     if (!found) {
-        console.warn(QStringLiteral("nelvo-admin: %1 is no employee of %2 (tbZyda)")
+        console.warn(AdminText::tr("nelvo-admin: %1 is no employee of %2 (tbZyda)")
                          .arg(employee, session.shownName()));
         return ExitRefused;
     }
@@ -73,11 +74,11 @@ int add(const QString& login, const QString& employee, ServerSession& session, C
                                         "excluded.f_zybm")
                              .arg(literal(login), literal(employee)),
                          error)) {
-        console.warn(QStringLiteral("nelvo-admin: cannot pair %1: %2").arg(login, error));
+        console.warn(AdminText::tr("nelvo-admin: cannot pair %1: %2").arg(login, error));
         return ExitUsage;
     }
     console.print(
-        QStringLiteral("%1: login %2 is employee %3").arg(session.shownName(), login, employee));
+        AdminText::tr("%1: login %2 is employee %3").arg(session.shownName(), login, employee));
     return ExitSuccess;
 }
 
@@ -90,17 +91,17 @@ int remove(const QString& login, ServerSession& session, Console& console)
             found, console))
         return ExitUsage;
     if (!found) {
-        console.warn(QStringLiteral("nelvo-admin: login %1 is paired with no employee").arg(login));
+        console.warn(AdminText::tr("nelvo-admin: login %1 is paired with no employee").arg(login));
         return ExitRefused;
     }
     QString error;
     if (!session.execute(
             QStringLiteral("delete from tbLoginEmployee where f_login = %1").arg(literal(login)),
             error)) {
-        console.warn(QStringLiteral("nelvo-admin: cannot remove %1: %2").arg(login, error));
+        console.warn(AdminText::tr("nelvo-admin: cannot remove %1: %2").arg(login, error));
         return ExitUsage;
     }
-    console.print(QStringLiteral("%1: login %2 removed; it can no longer change data")
+    console.print(AdminText::tr("%1: login %2 removed; it can no longer change data")
                       .arg(session.shownName(), login));
     return ExitSuccess;
 }
@@ -110,9 +111,9 @@ int remove(const QString& login, ServerSession& session, Console& console)
 int LoginCommand::run(const AdminOptions& options, ServerSession& session, Console& console)
 {
     if (session.server()->databaseType() != QLatin1String("POSTGRESQL")) {
-        console.warn(QStringLiteral("nelvo-admin: login pairs the logins of a PostgreSQL server "
-                                    "with employees; a SQLite database has no logins (its "
-                                    "operator is the one each program is given)"));
+        console.warn(AdminText::tr("nelvo-admin: login pairs the logins of a PostgreSQL server "
+                                   "with employees; a SQLite database has no logins (its "
+                                   "operator is the one each program is given)"));
         return ExitUsage;
     }
     const QStringList& words = options.loginWords;

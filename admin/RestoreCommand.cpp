@@ -29,7 +29,7 @@ int RestoreCommand::run(const AdminOptions& options, ServerSession& session, Con
         console.warn(AdminText::tr("changed since: %1").arg(outcome.conflicts.at(index)));
     if (outcome.conflicts.size() > shown)
         console.warn(
-            QStringLiteral("%1 more changed rows not shown").arg(outcome.conflicts.size() - shown));
+            AdminText::tr("%1 more changed rows not shown").arg(outcome.conflicts.size() - shown));
     if (dryRun) {
         console.print(AdminText::tr("restoring batch %1 would do:").arg(batchId));
         for (const server::TrailRow& row : std::as_const(outcome.planned))

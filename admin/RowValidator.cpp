@@ -91,7 +91,7 @@ bool RowValidator::report(const QString& column, const QString& value,
     case Fault::None:
         return true;
     case Fault::Empty:
-        reason = QStringLiteral("empty %1").arg(what);
+        reason = what == u"code" ? AdminText::tr("empty code") : AdminText::tr("empty name");
         break;
     case Fault::Control:
         reason = AdminText::tr("control character %1 at position %2")
@@ -109,20 +109,20 @@ bool RowValidator::report(const QString& column, const QString& value,
         break;
     }
     case Fault::Blank:
-        reason = QStringLiteral("code %1 contains a blank").arg(quotedValue(value));
+        reason = AdminText::tr("code %1 contains a blank").arg(quotedValue(value));
         break;
     case Fault::Invisible:
-        reason = QStringLiteral("code %1 contains the invisible character %2 at position %3")
+        reason = AdminText::tr("code %1 contains the invisible character %2 at position %3")
                      .arg(quotedValue(value), codePoint(finding.character))
                      .arg(finding.position);
         break;
     case Fault::LowerCase:
-        reason = QStringLiteral("code %1 contains the lower-case letter %2 at position %3")
+        reason = AdminText::tr("code %1 contains the lower-case letter %2 at position %3")
                      .arg(quotedValue(value), finding.character)
                      .arg(finding.position);
         break;
     case Fault::FullWidth:
-        reason = QStringLiteral("code %1 contains the full-width character %2 at position %3")
+        reason = AdminText::tr("code %1 contains the full-width character %2 at position %3")
                      .arg(quotedValue(value), codePoint(finding.character))
                      .arg(finding.position);
         break;
@@ -141,8 +141,8 @@ bool RowValidator::checkCode(const QString& column, const QString& value, int li
 bool RowValidator::checkName(const QString& column, const QString& value, int line,
                              QList<RowIssue>& issues, int maxLength)
 {
-    return report(column, value, RecordRules::checkName(value, maxLength), QStringLiteral("name"), line,
-                  issues);
+    return report(column, value, RecordRules::checkName(value, maxLength), QStringLiteral("name"),
+                  line, issues);
 }
 
 bool RowValidator::checkKind(const QString& column, const QString& value, int line,

@@ -1,6 +1,7 @@
 #include "SessionsCommand.h"
 
 #include "AdminOptions.h"
+#include "AdminText.h"
 #include "Console.h"
 #include "ExitStatus.h"
 #include "ServerSession.h"
@@ -21,19 +22,19 @@ int SessionsCommand::run(const AdminOptions& options, ServerSession& session, Co
     QString error;
     if (options.endPid > 0) {
         if (!session.server()->endDatabaseSession(options.endPid, &error)) {
-            console.warn(QStringLiteral("nelvo-admin: cannot end session %1: %2")
+            console.warn(AdminText::tr("nelvo-admin: cannot end session %1: %2")
                              .arg(options.endPid)
                              .arg(error));
             return ExitRefused;
         }
-        console.print(QStringLiteral("%1: ended session %2; its open transaction was undone")
+        console.print(AdminText::tr("%1: ended session %2; its open transaction was undone")
                           .arg(session.shownName())
                           .arg(options.endPid));
         return ExitSuccess;
     }
     QList<server::DatabaseSession> sessions;
     if (!session.server()->databaseSessions(sessions, &error)) {
-        console.warn(QStringLiteral("nelvo-admin: cannot list the sessions: %1").arg(error));
+        console.warn(AdminText::tr("nelvo-admin: cannot list the sessions: %1").arg(error));
         return ExitRefused;
     }
     // Columns padded with blanks, the application (which may hold blanks) last.
@@ -43,14 +44,14 @@ int SessionsCommand::run(const AdminOptions& options, ServerSession& session, Co
             .arg(pid.leftJustified(8), login.leftJustified(20), state.leftJustified(30),
                  age.leftJustified(16), application);
     };
-    console.print(line(QStringLiteral("PID"), QStringLiteral("LOGIN"), QStringLiteral("STATE"),
-                       QStringLiteral("TRANSACTION_AGE"), QStringLiteral("APPLICATION")));
+    console.print(line(AdminText::tr("PID"), AdminText::tr("LOGIN"), AdminText::tr("STATE"),
+                       AdminText::tr("TRANSACTION_AGE"), AdminText::tr("APPLICATION")));
     for (const server::DatabaseSession& row : std::as_const(sessions))
         console.print(line(QString::number(row.pid), shown(row.login), shown(row.state),
                            row.transactionAge < 0 ? QStringLiteral("-")
                                                   : QStringLiteral("%1s").arg(row.transactionAge),
                            shown(row.application) +
-                               (row.own ? QStringLiteral(" (this session)") : QString())));
+                               (row.own ? AdminText::tr(" (this session)") : QString())));
     return ExitSuccess;
 }
 

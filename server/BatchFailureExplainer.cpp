@@ -164,18 +164,20 @@ void explainBatchFailure(Backend& backend, const QString& batch, QStringList& er
 
 void explainRuleRefusal(QStringList& errors)
 {
-    static const QString code =
-        QStringLiteral("不能为空，不能包含空格、控制字符、不可见字符、小写字母或全角字符");
-    static const QString kind = QStringLiteral("区域类型必须是 PICK、PUT 或 MPICK");
+    static const QString kind = ServerText::tr("区域类型必须是 PICK、PUT 或 MPICK");
     static const struct {
         const char* constraint;
         QString line;
     } rules[] = {
-        {"ck_tbqyda_code", QStringLiteral("区域编码") + code},
-        {"ck_tbqyda_name", QStringLiteral("区域名称不能为空")},
+        {"ck_tbqyda_code",
+         ServerText::tr(
+             "区域编码不能为空，不能包含空格、控制字符、不可见字符、小写字母或全角字符")},
+        {"ck_tbqyda_name", ServerText::tr("区域名称不能为空")},
         {"ck_tbqyda_kind", kind},
-        {"ck_tbccqyda_code", QStringLiteral("存储区域编码") + code},
-        {"ck_tbccqyda_name", QStringLiteral("存储区域名称不能为空")},
+        {"ck_tbccqyda_code",
+         ServerText::tr(
+             "存储区域编码不能为空，不能包含空格、控制字符、不可见字符、小写字母或全角字符")},
+        {"ck_tbccqyda_name", ServerText::tr("存储区域名称不能为空")},
         {"ck_tbqydz_kind", kind},
     };
     const QString message = errors.value(0);

@@ -125,7 +125,7 @@ DataServer* DataServer::open(const QString& database, const DataServerOptions& o
     backend->setOwnership(options.schemaOwner, options.adoptClerkRole);
     if (initialize && !backend->initialize(options.clerkRole, errors)) {
         if (error)
-            *error = QString::fromUtf8(SchemaFailureMessage) + errorText(errors);
+            *error = ServerText::tr(SchemaFailureMessage) + errorText(errors);
         return nullptr;
     }
     if (!backend->setOperator(options.operatorCode, errors)) {
@@ -177,7 +177,7 @@ bool DataServer::checkSchemaVersion(QString* error)
     }
     if (version < SchemaVersion) {
         if (error)
-            *error = QString::fromUtf8(MissingSchemaMessage);
+            *error = ServerText::tr(MissingSchemaMessage);
         return false;
     }
     return true;

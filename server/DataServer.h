@@ -117,11 +117,12 @@ public:
     // The schema version this program writes and needs.
     static constexpr int SchemaVersion = 3;
     static constexpr const char* MissingSchemaMessage =
-        "数据库尚未初始化，请由管理员运行 nelvo-admin init";
+        QT_TRANSLATE_NOOP("ServerText", "数据库尚未初始化，请由管理员运行 nelvo-admin init");
 
     // What open's error starts with when the database opened but its schema could not be
     // made (createSchema); the database's message and the statement (cut) follow.
-    static constexpr const char* SchemaFailureMessage = "无法建立数据表：";
+    static constexpr const char* SchemaFailureMessage =
+        QT_TRANSLATE_NOOP("ServerText", "无法建立数据表：");
 
     // "SQLITE" or "POSTGRESQL".
     QString databaseType() const;
@@ -176,8 +177,8 @@ public:
     // "kind/area/storage area" lines (kept from before the keys existed).
     bool orphanMappings(QStringList& mappings, QString* error = nullptr);
     // What trail answers on a login without the right to read the trail (a clerk's).
-    static constexpr const char* TrailNotPermittedMessage =
-        "当前登录没有查看操作历史的权限，请由管理员用 nelvo-admin history 查看";
+    static constexpr const char* TrailNotPermittedMessage = QT_TRANSLATE_NOOP(
+        "ServerText", "当前登录没有查看操作历史的权限，请由管理员用 nelvo-admin history 查看");
     // The format of tbAudit.f_time.
     static constexpr const char* AuditTimeFormat = "yyyy-MM-dd hh:mm:ss";
 

@@ -40,12 +40,16 @@ QString shownText(const QString& kept, qint64 length, const QString& digest)
 {
     if (length <= kept.size())
         return kept;
-    QString note = QStringLiteral("\n…（批处理文本共 %1 个字符，这里只有前 %2 个")
-                       .arg(length)
-                       .arg(kept.size());
-    if (!digest.isEmpty())
-        note += QStringLiteral("；全文的 SHA-256：%1").arg(digest);
-    return kept + note + QStringLiteral("）");
+    const QString note =
+        digest.isEmpty()
+            ? ServerText::tr("…（批处理文本共 %1 个字符，这里只有前 %2 个）")
+                  .arg(length)
+                  .arg(kept.size())
+            : ServerText::tr("…（批处理文本共 %1 个字符，这里只有前 %2 个；全文的 SHA-256：%3）")
+                  .arg(length)
+                  .arg(kept.size())
+                  .arg(digest);
+    return kept + QLatin1Char('\n') + note;
 }
 
 QString textOf(const platform::Variant& value)
@@ -206,7 +210,7 @@ bool DataServer::trail(const TrailFilter& filter, QList<TrailBatch>& batches, QS
     if (!m_backend->query(QStringLiteral("select * from tbAudit where 1 = 0"), {}, shape, errors)) {
         if (error)
             *error = m_backend->lastFailureWasMissingRight()
-                         ? QString::fromUtf8(TrailNotPermittedMessage)
+                         ? ServerText::tr(TrailNotPermittedMessage)
                          : errors.join(QLatin1Char('\n'));
         return false;
     }
@@ -274,7 +278,7 @@ bool DataServer::trail(const TrailFilter& filter, QList<TrailBatch>& batches, QS
     const auto readFailed = [&] {
         if (error)
             *error = m_backend->lastFailureWasMissingRight()
-                         ? QString::fromUtf8(TrailNotPermittedMessage)
+                         ? ServerText::tr(TrailNotPermittedMessage)
                          : errors.join(QLatin1Char('\n'));
         return false;
     };
@@ -336,7 +340,7 @@ bool DataServer::restoreBatch(qint64 id, bool dryRun, bool force, RestoreOutcome
     if (!m_backend->tableExists(QStringLiteral("tbAuditRow"), hasRows, errors))
         return fail();
     if (!hasRows) {
-        errors = {QString::fromUtf8(MissingSchemaMessage)};
+        errors = {ServerText::tr(MissingSchemaMessage)};
         return fail();
     }
     platform::DataTable batch;

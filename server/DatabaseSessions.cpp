@@ -1,6 +1,7 @@
 // The sessions on a PostgreSQL database: listing them and ending one.
 #include "Backend.h"
 #include "DataServer.h"
+#include "ServerText.h"
 
 namespace server {
 
@@ -11,7 +12,7 @@ bool isPostgres(const Backend& backend, QString* error)
     if (backend.name() == QLatin1String("POSTGRESQL"))
         return true;
     if (error)
-        *error = QStringLiteral("只有 PostgreSQL 数据库有会话可以查看或结束");
+        *error = ServerText::tr("只有 PostgreSQL 数据库有会话可以查看或结束");
     return false;
 }
 
@@ -62,12 +63,12 @@ bool DataServer::endDatabaseSession(int pid, QString* error)
     }
     if (table.rows.isEmpty()) {
         if (error)
-            *error = QStringLiteral("这个数据库上没有进程 %1 的其他会话").arg(pid);
+            *error = ServerText::tr("这个数据库上没有进程 %1 的其他会话").arg(pid);
         return false;
     }
     if (!table.rows.first().first().toBool()) {
         if (error)
-            *error = QStringLiteral("进程 %1 的会话没有结束").arg(pid);
+            *error = ServerText::tr("进程 %1 的会话没有结束").arg(pid);
         return false;
     }
     return true;

@@ -1,9 +1,9 @@
 #include "PostgresBackend.h"
 
-#include "SqlLiteral.h"
 #include "PostgresStatements.h"
-#include "Utf8Text.h"
 #include "ServerText.h"
+#include "SqlLiteral.h"
+#include "Utf8Text.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -369,11 +369,11 @@ bool PostgresBackend::queryPacket(const QString& sql, const QStringList& paramet
     reconnectWhenLost();
     const QList<QByteArray> statements = splitPostgresStatements(sql.toUtf8());
     if (statements.isEmpty()) {
-        errors = {QStringLiteral("查询语句为空")};
+        errors = {ServerText::tr("查询语句为空")};
         return false;
     }
     if (!parameters.isEmpty() && statements.size() > 1) {
-        errors = {QStringLiteral("带参数的查询只能有一条语句"), sql};
+        errors = {ServerText::tr("带参数的查询只能有一条语句"), sql};
         return false;
     }
     // A client's query may only read: it runs in a read-only transaction whose snapshot is
@@ -422,7 +422,7 @@ bool PostgresBackend::runStatements(const QList<QByteArray>& statements,
         if (readOnly && PQtransactionStatus(m_connection) == PQTRANS_IDLE) {
             // The statement ended the read-only transaction: what follows would run outside
             // it, and a setting it made has been kept; the session's own come back.
-            errors = {QStringLiteral("查询中不能包含事务控制语句"),
+            errors = {ServerText::tr("查询中不能包含事务控制语句"),
                       QString::fromUtf8(statement).trimmed()};
             QStringList ignored;
             applySessionSettings(ignored);
@@ -530,7 +530,7 @@ bool PostgresBackend::readRows(const QByteArray& statement, QByteArray& packet, 
     if (failed)
         return false;
     if (empty || !writer) {
-        errors = {QStringLiteral("查询语句为空")};
+        errors = {ServerText::tr("查询语句为空")};
         return false;
     }
     packet = writer->finish();
@@ -633,17 +633,18 @@ void PostgresBackend::nameLockHolders(QStringList& errors)
             };
             holders
                 << (PQgetisnull(result.handle, row, 3)
-                        ? QStringLiteral("登录 %1，进程 %2（%3）").arg(field(0), field(1), field(2))
-                        : QStringLiteral("登录 %1，进程 %2，事务开始于 %4（%3）")
+                        ? ServerText::tr("登录 %1，进程 %2（%3）").arg(field(0), field(1), field(2))
+                        : ServerText::tr("登录 %1，进程 %2，事务开始于 %4（%3）")
                               .arg(field(0), field(1), field(2), field(3)));
         }
     }
     if (!holders.isEmpty())
-        errors.prepend(QStringLiteral("等待其他会话释放锁超时，操作未完成。占用数据的会话：%1。"
+        errors.prepend(ServerText::tr("等待其他会话释放锁超时，操作未完成。占用数据的会话：%1。"
                                       "请稍后再试，或请管理员用 nelvo-admin sessions 查看")
-                           .arg(holders.join(QStringLiteral("；"))));
+                           //: Between two sessions in the list above.
+                           .arg(holders.join(ServerText::tr("；"))));
     else if (sqlState == "55P03")
-        errors.prepend(QStringLiteral("等待其他会话释放锁超时，操作未完成，请稍后再试"));
+        errors.prepend(ServerText::tr("等待其他会话释放锁超时，操作未完成，请稍后再试"));
 }
 
 namespace {
@@ -691,7 +692,7 @@ bool PostgresBackend::initialize(const QString& clerkRole, QStringList& errors)
         return false;
     const QList<platform::Variant>& fact = facts.rows.value(0);
     if (fact.size() < 7 || fact[1].isNull()) {
-        errors = {QStringLiteral("没有可用的模式：search_path 中的模式都不存在")};
+        errors = {ServerText::tr("没有可用的模式：search_path 中的模式都不存在")};
         return false;
     }
     const QString database = fact[0].toText();
@@ -714,13 +715,14 @@ bool PostgresBackend::initialize(const QString& clerkRole, QStringList& errors)
     for (const QString& role : {m_clerkRole, owner}) {
         if (!plainName.match(role).hasMatch()) {
             errors = {
-                QStringLiteral("角色名 %1 不可用：只能由小写字母、数字和下划线组成").arg(role)};
+                ServerText::tr("角色名 %1 不可用：只能由小写字母、数字和下划线组成").arg(role)};
             return false;
         }
     }
     QString script;
-    for (const char* name : {"postgresql-owner.sql", "postgresql-tables.sql", "postgresql-trail.sql",
-                             "postgresql-clerk.sql", "postgresql-sessions.sql"}) {
+    for (const char* name :
+         {"postgresql-owner.sql", "postgresql-tables.sql", "postgresql-trail.sql",
+          "postgresql-clerk.sql", "postgresql-sessions.sql"}) {
         const QString text = resourceText(QLatin1String(name), errors);
         if (text.isEmpty())
             return false;

@@ -1,5 +1,7 @@
 #include "PrivateFiles.h"
 
+#include "ServerText.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -30,7 +32,7 @@ bool makePrivateFolder(const QString& folder, QString* error)
         return false;
     if (::mkdir(QFile::encodeName(absolute).constData(), 0700) != 0 && errno != EEXIST) {
         if (error)
-            *error = QStringLiteral("无法建立文件夹 %1：%2").arg(absolute, systemError());
+            *error = ServerText::tr("无法建立文件夹 %1：%2").arg(absolute, systemError());
         return false;
     }
     return true;

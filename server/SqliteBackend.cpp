@@ -1,11 +1,11 @@
 #include "SqliteBackend.h"
 
 #include "PrivateFiles.h"
+#include "ServerText.h"
 #include "SqliteClientLimits.h"
 #include "SqliteTrailRow.h"
-#include "area/RecordRules.h"
 #include "Utf8Text.h"
-#include "ServerText.h"
+#include "area/RecordRules.h"
 
 #include <QFile>
 #include <QUuid>
@@ -180,8 +180,8 @@ QByteArray osUserName()
 QString timeLimitMessage(bool query, std::chrono::milliseconds limit)
 {
     const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(limit).count();
-    return query ? QStringLiteral("查询运行超过 %1 秒，已被中止，请缩小查询的范围").arg(seconds)
-                 : QStringLiteral("批处理运行超过 %1 秒，已被中止").arg(seconds);
+    return query ? ServerText::tr("查询运行超过 %1 秒，已被中止，请缩小查询的范围").arg(seconds)
+                 : ServerText::tr("批处理运行超过 %1 秒，已被中止").arg(seconds);
 }
 
 // The trail's batch row of the open transaction: its times, the session's operator and
@@ -377,7 +377,7 @@ bool SqliteBackend::makeBatch(QString& error)
     }
     if (m_batch)
         return true;
-    error = QStringLiteral("无法建立操作记录");
+    error = ServerText::tr("无法建立操作记录");
     return false;
 }
 
@@ -424,7 +424,7 @@ QString SqliteBackend::clientRefusal(int action, const char* first, const char* 
     case SQLITE_FUNCTION:
         if (SqliteClientLimits::mayCall(QByteArray(second ? second : "").toLower()))
             return {};
-        return QStringLiteral("查询中不能使用函数 %1").arg(QString::fromUtf8(second));
+        return ServerText::tr("查询中不能使用函数 %1").arg(QString::fromUtf8(second));
     case SQLITE_INSERT:
     case SQLITE_UPDATE:
     case SQLITE_DELETE:
@@ -499,12 +499,12 @@ bool SqliteBackend::runQuery(const QString& sql, const QStringList& parameters, 
         if (!statement.handle) // only blanks or comments remain
             break;
         if (m_clientRules && !sqlite3_stmt_readonly(statement.handle)) {
-            errors = {QStringLiteral("查询只能读取数据，不能修改"), statementText(begin, next)};
+            errors = {ServerText::tr("查询只能读取数据，不能修改"), statementText(begin, next)};
             return false;
         }
         if (!parameters.isEmpty()) {
             if (next < end && !QByteArray(next, int(end - next)).trimmed().isEmpty()) {
-                errors = {QStringLiteral("带参数的查询只能有一条语句"), sql};
+                errors = {ServerText::tr("带参数的查询只能有一条语句"), sql};
                 return false;
             }
             bound = bindTexts(statement.handle, parameters);
@@ -518,7 +518,7 @@ bool SqliteBackend::runQuery(const QString& sql, const QStringList& parameters, 
         }
     }
     if (!anyStatement) {
-        errors = {QStringLiteral("查询语句为空")};
+        errors = {ServerText::tr("查询语句为空")};
         return false;
     }
     return true;
@@ -668,7 +668,7 @@ bool SqliteBackend::runScript(const QString& resource, QStringList& errors)
 {
     QFile file(resource);
     if (!file.open(QIODevice::ReadOnly)) {
-        errors = {QStringLiteral("缺少数据库结构脚本 %1").arg(resource)};
+        errors = {ServerText::tr("缺少数据库结构脚本 %1").arg(resource)};
         return false;
     }
     return runPlain(file.readAll().constData(), errors);

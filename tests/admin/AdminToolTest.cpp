@@ -725,17 +725,29 @@ void AdminToolTest::programSpeaksTheLocalesLanguage_data()
     QTest::addColumn<QString>("language"); // LANG
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<QString>("line");
+    QTest::addColumn<bool>("sqliteOnly"); // the command answers otherwise on PostgreSQL
     const QStringList unknown{"frobnicate"};
     const QStringList restore{"restore", "999", "--dry-run"};
     QTest::newRow("C: the tool's text")
-        << "C" << unknown << "nelvo-admin: unknown command frobnicate";
+        << "C" << unknown << "nelvo-admin: unknown command frobnicate" << false;
     QTest::newRow("zh_CN: the tool's text")
-        << "zh_CN.UTF-8" << unknown << "nelvo-admin：未知命令 frobnicate";
+        << "zh_CN.UTF-8" << unknown << "nelvo-admin：未知命令 frobnicate" << false;
     QTest::newRow("en_GB: the server's text after the tool's")
         << "en_GB.UTF-8" << restore
-        << "nelvo-admin: cannot restore batch 999: the trail has no batch 999";
+        << "nelvo-admin: cannot restore batch 999: the trail has no batch 999" << false;
     QTest::newRow("zh_CN: the server's text after the tool's")
-        << "zh_CN.UTF-8" << restore << "nelvo-admin：无法恢复批次 999：操作记录中没有批次 999";
+        << "zh_CN.UTF-8" << restore << "nelvo-admin：无法恢复批次 999：操作记录中没有批次 999"
+        << false;
+    QTest::newRow("C: a server text on a command's line")
+        << "C" << QStringList{"sessions"}
+        << "nelvo-admin: cannot list the sessions: only a PostgreSQL database has sessions to "
+           "show or end"
+        << true;
+    QTest::newRow("zh_CN: a command's refusal")
+        << "zh_CN.UTF-8" << QStringList{"login", "list"}
+        << "nelvo-admin：login 把 PostgreSQL 服务器的登录对应到职员；SQLite 数据库没有登录"
+           "（它的操作员就是给各个程序指定的操作员）"
+        << true;
 }
 
 void AdminToolTest::programSpeaksTheLocalesLanguage()
@@ -743,6 +755,10 @@ void AdminToolTest::programSpeaksTheLocalesLanguage()
     QFETCH(QString, language);
     QFETCH(QStringList, arguments);
     QFETCH(QString, line);
+    QFETCH(bool, sqliteOnly);
+    QFETCH_GLOBAL(QString, backend);
+    if (sqliteOnly && backend != ServerFixture::Sqlite)
+        QSKIP("the command answers this on SQLite only");
     QProcess program;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     for (const char* name : {"LANGUAGE", "LC_ALL", "LC_MESSAGES"})
@@ -755,7 +771,10 @@ void AdminToolTest::programSpeaksTheLocalesLanguage()
     const QString output =
         QString::fromUtf8(program.readAllStandardOutput() + program.readAllStandardError());
     QVERIFY2(output.split('\n').contains(line), qPrintable(output));
-    if (!language.startsWith("zh")) {
+    if (language.startsWith("zh")) {
+        // Each of the tool's lines in Chinese, the one naming the database included.
+        QVERIFY2(!output.contains("nelvo-admin: "), qPrintable(output));
+    } else {
         // Not one Chinese character or full-width mark anywhere, the usage text included.
         for (const QChar c : output)
             QVERIFY2(c.script() != QChar::Script_Han &&
