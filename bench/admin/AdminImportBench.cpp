@@ -1,21 +1,20 @@
 // Times nelvo-admin importing 100,000 storage areas and 100,000 mappings (or the count
 // given: bench_admin_import [ROWS]) into a fresh SQLite database, next to the floor: the
-// same rows inserted through the SQLite C API with one prepared statement in one
-// transaction, recorded by the trail as the data server's connection has it. Prints the
+// same rows inserted one bound statement each in one transaction on the data server's own
+// connection, recorded by the trail and held to the row rules as every change is. Prints the
 // time per 10,000 rows and the ratio; exit status 1 with the reason on stderr on failure.
 #include "AdminTool.h"
 #include "BenchDatabase.h"
 #include "Console.h"
+#include "server/SqliteBackend.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
-#include <QUuid>
 #include <cstdio>
 #include <functional>
-#include <sqlite3.h>
 
 namespace {
 
@@ -67,52 +66,33 @@ int failed(const char* what)
     return 1;
 }
 
-// What the trail's triggers read on the floor's connection, registered as the data server
-// registers it: the operator, and a key unique to the floor's one transaction.
-void registerTrailFunctions(sqlite3* db)
-{
-    static const QByteArray operatorCode = BenchOperator;
-    static const QByteArray transaction = QUuid::createUuid().toByteArray(QUuid::WithoutBraces);
-    const auto text = [](sqlite3_context* context, int, sqlite3_value**) {
-        const auto* value = static_cast<const QByteArray*>(sqlite3_user_data(context));
-        sqlite3_result_text(context, value->constData(), int(value->size()), SQLITE_TRANSIENT);
-    };
-    sqlite3_create_function_v2(db, "nelvo_operator", 0, SQLITE_UTF8,
-                               const_cast<QByteArray*>(&operatorCode), text, nullptr, nullptr,
-                               nullptr);
-    sqlite3_create_function_v2(db, "nelvo_txn", 0, SQLITE_UTF8,
-                               const_cast<QByteArray*>(&transaction), text, nullptr, nullptr,
-                               nullptr);
-}
-
-// The floor: rows through one prepared statement in one transaction.
-double floorMilliseconds(sqlite3* db, const char* sql, int columns,
-                         const std::function<QByteArray(int row, int column)>& value)
+// The floor: rows through one bound statement each, in one transaction, on the data
+// server's own SQLite connection (it registers what the trail's triggers and the row rules
+// call), with no CSV reading and no checks of ours.
+double floorMilliseconds(server::Backend& backend, const QString& sql, int columns,
+                         const std::function<QString(int row, int column)>& value)
 {
     QElapsedTimer timer;
     timer.start();
-    sqlite3_exec(db, "begin", nullptr, nullptr, nullptr);
-    sqlite3_stmt* statement = nullptr;
-    if (sqlite3_prepare_v2(db, sql, -1, &statement, nullptr) != SQLITE_OK) {
-        std::fprintf(stderr, "floor: %s\n", sqlite3_errmsg(db));
+    QStringList errors;
+    if (!backend.begin(errors)) {
+        std::fprintf(stderr, "floor: %s\n", qPrintable(errors.join(u'\n')));
         return -1;
     }
+    platform::DataTable ignored;
+    QStringList values;
     for (int row = 0; row < RowCount; ++row) {
-        for (int column = 0; column < columns; ++column) {
-            const QByteArray text = value(row, column);
-            sqlite3_bind_text(statement, column + 1, text.constData(), int(text.size()),
-                              SQLITE_TRANSIENT);
-        }
-        if (sqlite3_step(statement) != SQLITE_DONE) {
-            std::fprintf(stderr, "floor: %s\n", sqlite3_errmsg(db));
-            sqlite3_finalize(statement);
+        values.clear();
+        for (int column = 0; column < columns; ++column)
+            values.append(value(row, column));
+        if (!backend.query(sql, values, ignored, errors)) {
+            std::fprintf(stderr, "floor: %s\n", qPrintable(errors.join(u'\n')));
+            backend.rollback();
             return -1;
         }
-        sqlite3_reset(statement);
     }
-    sqlite3_finalize(statement);
-    if (sqlite3_exec(db, "commit", nullptr, nullptr, nullptr) != SQLITE_OK) {
-        std::fprintf(stderr, "floor: %s\n", sqlite3_errmsg(db));
+    if (!backend.commit(errors)) {
+        std::fprintf(stderr, "floor: %s\n", qPrintable(errors.join(u'\n')));
         return -1;
     }
     return double(timer.nsecsElapsed()) / 1e6;
@@ -121,7 +101,7 @@ double floorMilliseconds(sqlite3* db, const char* sql, int columns,
 void printLine(const char* what, double tool, double floor)
 {
     const double per = 10000.0 / RowCount;
-    std::printf("%-14s tool %8.1f ms per 10,000 rows   C API %8.1f ms per 10,000 rows   "
+    std::printf("%-14s tool %8.1f ms per 10,000 rows   floor %8.1f ms per 10,000 rows   "
                 "ratio %.2f (target <= 2)\n",
                 what, tool * per, floor * per, tool / floor);
 }
@@ -163,23 +143,24 @@ int main(int argc, char** argv)
     if (!createBenchDatabase(floorDb) ||
         runTool({"--database", floorDb, "import", "areas", folder.filePath("areas.csv")}) != 0)
         return failed("cannot prepare the floor's database");
-    sqlite3* db = nullptr;
-    if (sqlite3_open(floorDb.toUtf8().constData(), &db) != SQLITE_OK)
+    QString error;
+    const auto floor =
+        server::SqliteBackend::open(floorDb, server::SqliteBackend::Mode::Open, &error);
+    QStringList errors;
+    if (!floor || !floor->setOperator(QLatin1String(BenchOperator), errors))
         return failed("cannot open the floor's database");
-    sqlite3_exec(db, "pragma foreign_keys=on; pragma journal_mode=wal", nullptr, nullptr, nullptr);
-    registerTrailFunctions(db);
     const double floorStorage = floorMilliseconds(
-        db, "insert into tbCCQyda (f_ccqybm, f_ccqymc) values (?, ?)", 2, [](int row, int column) {
-            return column == 0 ? storageCode(row).toUtf8() : "储位 " + QByteArray::number(row);
+        *floor, "insert into tbCCQyda (f_ccqybm, f_ccqymc) values ($1, $2)", 2,
+        [](int row, int column) {
+            return column == 0 ? storageCode(row) : "储位 " + QString::number(row);
         });
-    const double floorMappings =
-        floorMilliseconds(db, "insert into tbqydz (f_qylx, f_qybm, f_ccqybm) values (?, ?, ?)", 3,
-                          [](int row, int column) {
-                              return column == 0   ? QByteArray("PICK")
-                                     : column == 1 ? areaCode(row).toUtf8()
-                                                   : storageCode(row).toUtf8();
-                          });
-    sqlite3_close(db);
+    const double floorMappings = floorMilliseconds(
+        *floor, "insert into tbqydz (f_qylx, f_qybm, f_ccqybm) values ($1, $2, $3)", 3,
+        [](int row, int column) {
+            return column == 0   ? QStringLiteral("PICK")
+                   : column == 1 ? areaCode(row)
+                                 : storageCode(row);
+        });
     if (toolStorage < 0 || toolMappings < 0 || floorStorage < 0 || floorMappings < 0)
         return failed("an import failed");
     std::printf("importing %d rows on SQLite (whole command: read, check and add part by part in "

@@ -330,8 +330,13 @@ void DataServerTest::uniqueConstraints()
 void DataServerTest::mappingUnderAnotherStoredKindIsExplained()
 {
     // The tree shows a03 of stored kind "pick" under PICK; its key names no area of kind PICK.
-    batch("insert into tbQyda (f_qybm, f_qymc, f_qylx) values ('a03', '小写', 'pick');"
-          "insert into tbCCQyda (f_ccqybm, f_ccqymc) values ('S01', '一');");
+    // Such a row is an old one (the rules refuse it now), written as an older program did.
+    QString error;
+    QVERIFY2(m_server->executeUncheckedScript(
+                 "insert into tbQyda (f_qybm, f_qymc, f_qylx) values ('a03', '小写', 'pick');"
+                 "insert into tbCCQyda (f_ccqybm, f_ccqymc) values ('S01', '一');",
+                 &error),
+             qPrintable(error));
     Variant payload;
     QVERIFY(!ServerCall::executeBatch(
         m_server, "insert into tbqydz (f_qylx, f_qybm, f_ccqybm) values ('PICK', 'a03', 'S01');",
