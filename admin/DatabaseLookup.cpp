@@ -36,15 +36,18 @@ bool areaKinds(server::WorkTransaction& work, const QStringList& codes,
     return true;
 }
 
-bool storageAreas(server::WorkTransaction& work, const QStringList& codes, QSet<QString>& found,
-                  QString& error)
+namespace {
+
+// The codes of codes that column of table holds.
+bool existingCodes(server::WorkTransaction& work, const char* table, const char* column,
+                   const QStringList& codes, QSet<QString>& found, QString& error)
 {
     found.clear();
     if (codes.isEmpty())
         return true;
     platform::DataTable rows;
-    if (!work.query(QStringLiteral("select f_ccqybm from tbCCQyda where f_ccqybm in (%1)")
-                        .arg(sqlLiteralList(codes)),
+    if (!work.query(QStringLiteral("select %1 from %2 where %1 in (%3)")
+                        .arg(QLatin1String(column), QLatin1String(table), sqlLiteralList(codes)),
                     rows, &error))
         return false;
     for (const QList<platform::Variant>& row : std::as_const(rows.rows))
@@ -52,20 +55,18 @@ bool storageAreas(server::WorkTransaction& work, const QStringList& codes, QSet<
     return true;
 }
 
+} // namespace
+
+bool storageAreas(server::WorkTransaction& work, const QStringList& codes, QSet<QString>& found,
+                  QString& error)
+{
+    return existingCodes(work, "tbCCQyda", "f_ccqybm", codes, found, error);
+}
+
 bool employees(server::WorkTransaction& work, const QStringList& codes, QSet<QString>& found,
                QString& error)
 {
-    found.clear();
-    if (codes.isEmpty())
-        return true;
-    platform::DataTable rows;
-    if (!work.query(QStringLiteral("select f_zybm from tbZyda where f_zybm in (%1)")
-                        .arg(sqlLiteralList(codes)),
-                    rows, &error))
-        return false;
-    for (const QList<platform::Variant>& row : std::as_const(rows.rows))
-        found.insert(row[0].toText());
-    return true;
+    return existingCodes(work, "tbZyda", "f_zybm", codes, found, error);
 }
 
 bool mappingKindSpellings(server::WorkTransaction& work, QStringList& spellings, QString& error)

@@ -1,6 +1,7 @@
 // A database written by the first schema (no keys, a trail of batch texts only), with an
 // orphan mapping, is refused until nelvo-admin init upgrades it, and then keeps every row:
 // the old trail as text-only batches, the orphan readable, new rows held to the keys.
+#include "AdminRun.h"
 #include "AdminTool.h"
 #include "BackendRows.h"
 #include "ClerkConnection.h"
@@ -60,20 +61,6 @@ bool writeOldDatabase(const QString& backend, const QString& database, QString& 
     PQclear(result);
     PQfinish(connection);
     return ok;
-}
-
-int runAdmin(const QStringList& arguments, QString& output)
-{
-    QByteArray out;
-    QByteArray err;
-    QBuffer outBuffer(&out);
-    QBuffer errBuffer(&err);
-    outBuffer.open(QIODevice::WriteOnly);
-    errBuffer.open(QIODevice::WriteOnly);
-    admin::Console console(outBuffer, errBuffer);
-    const int status = admin::AdminTool(console).run(QStringList{"nelvo-admin"} + arguments);
-    output = QString::fromUtf8(out + err);
-    return status;
 }
 
 // The rows of sql, each "a|b|...", in the order of the query.
