@@ -67,7 +67,6 @@ alter table :schema.tbLoginEmployee owner to :owner;
 alter function :schema.nelvo_trail_batch() owner to :owner;
 alter function :schema.nelvo_batch_text(text) owner to :owner;
 alter function :schema.nelvo_trail_statement() owner to :owner;
-alter function :schema.nelvo_trail_key(jsonb, text) owner to :owner;
 alter function :schema.nelvo_writes_old_rows() owner to :owner;
 alter function :schema.nelvo_is_code(text) owner to :owner;
 alter function :schema.nelvo_is_name(text) owner to :owner;
