@@ -1,9 +1,7 @@
 #include "area/AreaToolImages.h"
 
-#include <QCoreApplication>
 #include <QFile>
 #include <QHash>
-#include <QPointer>
 
 // The pictures live in a resource of a static library: register it explicitly, since the
 // linker drops its unreferenced initialiser.
@@ -18,24 +16,15 @@ static void registerToolImages()
 
 namespace {
 
-// The icons, made once and shared by every window while the application lives. Icons of a
+// The icons, made once and shared by every window while the module is loaded. Icons of a
 // window's own would each put new copies of their pictures into Qt's pixmap cache, under
-// keys no later window asks for again, at every window opened.
-class SharedToolImages : public QObject {
-public:
-    using QObject::QObject;
-
-    static QHash<int, QIcon>& images()
-    {
-        static QPointer<SharedToolImages> shared;
-        if (!shared)
-            shared = new SharedToolImages(QCoreApplication::instance());
-        return shared->m_images;
-    }
-
-private:
-    QHash<int, QIcon> m_images;
-};
+// keys no later window asks for again, at every window opened. No QObject holds them: one
+// owned by the application would outlive the module's code when the shell unloads it.
+QHash<int, QIcon>& sharedImages()
+{
+    static QHash<int, QIcon> images;
+    return images;
+}
 
 } // namespace
 
@@ -43,7 +32,7 @@ namespace AreaToolImages {
 
 QIcon image(int index)
 {
-    QHash<int, QIcon>& images = SharedToolImages::images();
+    QHash<int, QIcon>& images = sharedImages();
     if (const auto found = images.constFind(index); found != images.constEnd())
         return found.value();
     registerToolImages();
