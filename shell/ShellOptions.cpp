@@ -5,7 +5,33 @@
 #include <QCommandLineParser>
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QStandardPaths>
+
+namespace {
+
+// The parser's message in Chinese; the option it names kept as it is.
+QString chineseParserError(const QString& message)
+{
+    static const struct {
+        const char* pattern;
+        const char* chinese;
+    } messages[] = {
+        {"^Unknown option '(.*)'\\.$", "未知的选项：%1。"},
+        {"^Unknown options: (.*)\\.$", "未知的选项：%1。"},
+        {"^Missing value after '(.*)'\\.$", "选项 %1 缺少值。"},
+        {"^Unexpected value after '(.*)'\\.$", "选项 %1 不带值。"},
+    };
+    for (const auto& known : messages) {
+        const QRegularExpressionMatch match =
+            QRegularExpression(QLatin1String(known.pattern)).match(message);
+        if (match.hasMatch())
+            return QString::fromUtf8(known.chinese).arg(match.captured(1));
+    }
+    return QStringLiteral("选项有误：%1").arg(message);
+}
+
+} // namespace
 
 bool ShellOptions::parse(const QStringList& arguments, ShellOptions& options, QString& error)
 {
@@ -40,12 +66,17 @@ bool ShellOptions::parse(const QStringList& arguments, ShellOptions& options, QS
                                      QStringLiteral("显示版本并退出。"));
     parser.addOptions(
         {help, database, operatorCode, module, demo, trace, open, screenshot, version});
-    // Parsed before any application object exists, which is where Qt takes the name from.
-    const QString helpText = parser.helpText().replace(
-        QLatin1String("<executable_name>"),
-        QFileInfo(arguments.value(0, QStringLiteral("nelvo-shell"))).fileName());
+    // Parsed before any application object exists (which is where Qt takes the name from)
+    // and before any translator is loaded: the parser's own words are put in Chinese here.
+    const QString helpText =
+        parser.helpText()
+            .replace(QLatin1String("<executable_name>"),
+                     QFileInfo(arguments.value(0, QStringLiteral("nelvo-shell"))).fileName())
+            .replace(QLatin1String("Usage: "), QStringLiteral("用法："))
+            .replace(QLatin1String("[options]"), QStringLiteral("[选项]"))
+            .replace(QLatin1String("Options:"), QStringLiteral("选项："));
     if (!parser.parse(arguments)) {
-        error = parser.errorText() + QLatin1Char('\n') + helpText;
+        error = chineseParserError(parser.errorText()) + QLatin1Char('\n') + helpText;
         return false;
     }
     if (parser.isSet(help)) {

@@ -21,7 +21,10 @@
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTemporaryFile>
 #include <QTest>
+#include <cstdio>
+#include <unistd.h>
 
 using testsupport::MessageBoxRecorder;
 using testsupport::ModalScript;
@@ -626,15 +629,26 @@ void ConnectionLoginTest::clerksLoginIsItsPairedEmployee()
     QVERIFY(
         ShellOptions::parse({"nelvo-shell", "--database", uriOf(database, login)}, options, error));
 
-    // Without a pair: told so, and the shell does not start.
+    // Without a pair: told so (on standard error, the only place offscreen), and the shell
+    // does not start.
     {
         MessageBoxRecorder boxes;
         ShellStartup startup;
-        QVERIFY(!startup.run(options));
+        QTemporaryFile said;
+        QVERIFY(said.open());
+        std::fflush(stderr);
+        const int standardError = ::dup(2);
+        ::dup2(said.handle(), 2);
+        const bool started = startup.run(options);
+        std::fflush(stderr);
+        ::dup2(standardError, 2);
+        ::close(standardError);
+        QVERIFY(!started);
         QCOMPARE(startup.exitStatus, 1);
-        QCOMPARE(boxes.count(), 1);
-        QVERIFY2(boxes.last().text.contains("nelvo-admin login add"),
-                 qPrintable(boxes.last().text));
+        QCOMPARE(boxes.count(), 0);
+        said.seek(0);
+        const QString text = QString::fromUtf8(said.readAll());
+        QVERIFY2(text.contains("nelvo-admin login add"), qPrintable(text));
     }
     auto owner = platform::DispatchRef<server::DataServer>::adopt(
         server::DataServer::open(uriOf(database), {}, &error));

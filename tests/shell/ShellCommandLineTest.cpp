@@ -23,7 +23,7 @@ void ShellCommandLineTest::answersWithoutADisplay_data()
     QTest::addColumn<QString>("stdoutHolds");
     QTest::addColumn<QString>("stderrHolds");
 
-    QTest::newRow("help") << QString() << QStringList{"--help"} << 0 << "Usage: nelvo-shell"
+    QTest::newRow("help") << QString() << QStringList{"--help"} << 0 << "用法：nelvo-shell"
                           << "";
     QTest::newRow("version") << QString() << QStringList{"--version"} << 0 << "nelvo-shell"
                              << "";
