@@ -123,8 +123,10 @@ bool LoadDatabase::create(const QString& backend, int clerkCount, const QString&
         QProcess admin;
         admin.setProcessChannelMode(QProcess::MergedChannels);
         admin.start(adminTool,
+                    // Every run's database of the server takes the one clerk role.
                     {QStringLiteral("--database"), m_scratch->database(), QStringLiteral("init"),
-                     QStringLiteral("--clerk-role"), QLatin1String(ClerkRole)});
+                     QStringLiteral("--clerk-role"), QLatin1String(ClerkRole),
+                     QStringLiteral("--adopt-clerk-role")});
         if (!admin.waitForFinished(120000) || admin.exitStatus() != QProcess::NormalExit ||
             admin.exitCode() != 0) {
             error = QStringLiteral("nelvo-admin init failed: ") +
@@ -143,8 +145,13 @@ bool LoadDatabase::create(const QString& backend, int clerkCount, const QString&
         return true;
     if (!createClerkLogins(clerkCount, error))
         return false;
-    // Each login is its own employee, as the owner pairs them (nelvo-admin login add).
-    QString pairs;
+    // Each login is its own employee, as the owner pairs them (nelvo-admin login add). A
+    // pooler that reads the clerks' secrets as a login of its own (the cluster test's
+    // nelvo_pooler) needs CONNECT, which init took from PUBLIC.
+    QString pairs = QStringLiteral(
+        "do $$ begin if exists (select from pg_roles where rolname = 'nelvo_pooler') then "
+        "execute format('grant connect on database %I to nelvo_pooler', current_database()); "
+        "end if; end $$;\n");
     for (int index = 0; index < clerkCount; ++index)
         pairs +=
             QStringLiteral("insert into tbLoginEmployee (f_login, f_zybm) values ('%1', '%2');\n")

@@ -3,6 +3,9 @@
 -- makes that role (a superuser's init on a database a superuser owns). Nobody but the owner
 -- may create objects in the schema: a function made there could stand in for one the
 -- owner's own statements call.
+-- One init at a time on the server: they change shared rows (roles, the database's rights),
+-- which two transactions may not update at once ("tuple concurrently updated").
+select pg_catalog.pg_advisory_xact_lock(pg_catalog.hashtext('nelvo-admin init'));
 do $$
 begin
     if :make_owner and not exists (select from pg_catalog.pg_roles
