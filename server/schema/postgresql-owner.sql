@@ -4,7 +4,9 @@
 -- may create objects in the schema: a function made there could stand in for one the
 -- owner's own statements call.
 -- One init at a time on the server: they change shared rows (roles, the database's rights),
--- which two transactions may not update at once ("tuple concurrently updated").
+-- which two transactions may not update at once ("tuple concurrently updated"). Another
+-- init is waited for longer than a clerk's action waits.
+select pg_catalog.set_config('lock_timeout', '2min', true);
 select pg_catalog.pg_advisory_xact_lock(pg_catalog.hashtext('nelvo-admin init'));
 do $$
 begin
