@@ -83,6 +83,10 @@ QString ClerkScript::kindOf(const QString& message)
         return QStringLiteral("code exists (window check)");
     if (containsAny(message, {"更新区域档案失败", "删除区域档案失败"}))
         return QStringLiteral("area gone (window check)");
+    // Many clerks on the same rows may wait longer than the lock limit: the action fails,
+    // changes nothing and names who held the lock, as designed.
+    if (message.contains(QStringLiteral("等待其他会话释放锁超时")))
+        return QStringLiteral("lock wait ran out");
     if (containsAny(message, {"UNIQUE constraint failed", "violates unique constraint", "已对照到",
                               "已经存在"}))
         return QStringLiteral("unique key collision");
