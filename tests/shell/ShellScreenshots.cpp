@@ -54,12 +54,14 @@ int main(int argc, char** argv)
     QTemporaryDir data;
     QString error;
     auto server = platform::DispatchRef<server::DataServer>::adopt(
-        server::DataServer::open(data.filePath(QStringLiteral("demo.db")), {}, &error));
+        server::DataServer::open(data.filePath(QStringLiteral("demo.db")),
+                                 {.operatorCode = {}, .sqlTraceFile = {}, .createSchema = true},
+                                 &error));
     if (!server || !server->loadDemoData(&error)) {
         std::fprintf(stderr, "no database: %s\n", qPrintable(error));
         return 1;
     }
-    LoginDialog login(server.get(), QStringLiteral("0001"), nullptr);
+    LoginDialog login(server.get(), QStringLiteral("0001"), nullptr, true); // the demo database
     ok = capture(login, folder, QStringLiteral("login-dialog.png")) && ok;
 
     const auto module = ModuleLibrary::load(
